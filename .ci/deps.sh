@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs what drux needs to build and test, and only what the machine
+# lacks (Debian packages). Runs apt-get through sudo when not root.
+set -eu
+
+need=""
+has() { command -v "$1" >/dev/null 2>&1; }
+has cmake || need="$need cmake"
+has g++ || need="$need g++"
+has python3 || need="$need python3"
+has tmux || need="$need tmux"
+has hunspell || need="$need hunspell"
+[ -f /usr/share/hunspell/sl_SI.dic ] || need="$need hunspell-sl"
+[ -f /usr/include/ncursesw/curses.h ] || need="$need libncurses-dev"
+[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+[ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+has clang++ || need="$need clang"
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  need="$need libclang-rt-dev"
+
+[ -n "$need" ] || exit 0
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root=sudo
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update -qq
+# shellcheck disable=SC2086
+$as_root apt-get install -y -qq $need
