@@ -1,0 +1,75 @@
+// What the engine needs from the machine it runs on: a place to show the
+// 80 × 25 cells, keys, the tick clock, the date and time, the bell, and a way
+// to run an outside program. The terminal and the test harness implement the
+// same few calls, so nothing above this line can tell them apart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drux::platform {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+// One screen cell: a code page 852 character and its attribute byte
+// (foreground bits 0..3, background bits 4..6, blinking bit 7).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// Row-major, index (row − 1) × 80 + (column − 1) for 1-based screen positions.
+using Screen = std::array<Cell, kColumns * kRows>;
+
+struct Date {
+  int day = 1, month = 1, year = 2000;
+};
+
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Brings the visible screen up to date with `screen`. Called just before
+  // the program blocks for a key or sleeps; `cursor_column`/`cursor_row` are
+  // absolute and 1-based.
+  virtual void present(const Screen& screen, int cursor_column, int cursor_row,
+                       bool cursor_visible) = 0;
+
+  // Blocks until a key arrives and returns its key code (never 0).
+  virtual int read_key() = 0;
+  // Whether a key is waiting; never blocks.
+  virtual bool key_waiting() = 0;
+
+  // The tick clock: about 18.2 ticks a second, as a free-running 32-bit count.
+  virtual std::uint32_t ticks() = 0;
+  // Sleeps (without spinning); the tick clock moves on meanwhile.
+  virtual void sleep_ms(int milliseconds) = 0;
+
+  virtual Date today() = 0;
+  virtual TimeOfDay now() = 0;
+
+  virtual void beep() = 0;
+  // True when the display cannot show colours.
+  virtual bool monochrome() = 0;
+
+  // Runs an outside program with the terminal handed over, waits for it and
+  // takes the terminal back; returns its exit status, or −1 when it could not
+  // be started. No shell is involved.
+  virtual int run_program(const std::string& program, const std::vector<std::string>& args) = 0;
+
+  // Ends the program with `status`, giving the terminal back first. A
+  // non-empty `message` (code page 852) is repeated on stderr once the
+  // terminal is back, so the learner can still read it.
+  [[noreturn]] virtual void terminate(int status, std::string_view message) = 0;
+};
+
+}  // namespace drux::platform

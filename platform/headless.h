@@ -1,0 +1,107 @@
+// A backend without a terminal, for tests and benchmarks: keys come from a
+// script, the tick clock is fake and moves only when told or when the
+// program sleeps, and the last presented screen can be read back.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace drux::platform {
+
+// Thrown by read_key when the script has no key left: the harness stops the
+// program there and inspects what it left behind.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+// Thrown by terminate, so a test can see the exit status instead of losing
+// its process.
+struct ProgramExit : std::runtime_error {
+  int status;
+  std::string message;
+  ProgramExit(int s, std::string m)
+      : std::runtime_error("program ended with status " + std::to_string(s)),
+        status(s),
+        message(std::move(m)) {}
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  struct ScriptedKey {
+    int key;
+    std::uint32_t not_before_tick;  // the key "arrives" at this tick
+  };
+
+  // Queues keys that are already waiting.
+  void push_key(int key);
+  void push_keys(std::initializer_list<int> keys);
+  // Queues the characters of a code page 852 text, one key each.
+  void push_text(std::string_view text);
+  // Queues a key that arrives `ticks_from_now` ticks after the last queued
+  // key became available (or after now, when none is queued).
+  void push_key_after(int key, std::uint32_t ticks_after);
+  std::size_t keys_left() const { return script_.size(); }
+
+  void advance_ticks(std::uint32_t n) { tick_ += n; }
+  void set_ticks(std::uint32_t t) { tick_ = t; }
+
+  void set_monochrome(bool m) { monochrome_ = m; }
+  void set_today(Date d) { today_ = d; }
+  void set_now(TimeOfDay t) { now_ = t; }
+  // What run_program answers; −1 plays a missing program.
+  void set_program_status(int s) { program_status_ = s; }
+
+  int beeps() const { return beeps_; }
+  int presents() const { return presents_; }
+  const Screen& presented() const { return presented_; }
+  bool presented_cursor_visible() const { return cursor_visible_; }
+  int presented_cursor_column() const { return cursor_column_; }
+  int presented_cursor_row() const { return cursor_row_; }
+  struct ProgramRun {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const std::vector<ProgramRun>& programs_run() const { return programs_; }
+  int total_sleep_ms() const { return slept_ms_; }
+  // Every screen presented, oldest first (kept only when asked for).
+  void keep_history(bool on) { keep_history_ = on; }
+  const std::vector<Screen>& history() const { return history_; }
+
+  void present(const Screen& screen, int cursor_column, int cursor_row,
+               bool cursor_visible) override;
+  int read_key() override;
+  bool key_waiting() override;
+  std::uint32_t ticks() override { return tick_; }
+  void sleep_ms(int milliseconds) override;
+  Date today() override { return today_; }
+  TimeOfDay now() override { return now_; }
+  void beep() override { ++beeps_; }
+  bool monochrome() override { return monochrome_; }
+  int run_program(const std::string& program, const std::vector<std::string>& args) override;
+  [[noreturn]] void terminate(int status, std::string_view message) override;
+
+ private:
+  std::deque<ScriptedKey> script_;
+  std::uint32_t tick_ = 1000;
+  double sleep_remainder_ticks_ = 0;
+  int slept_ms_ = 0;
+  int idle_ms_ = 0;
+  bool monochrome_ = false;
+  Date today_{22, 12, 2026};
+  TimeOfDay now_{10, 30, 15, 25};
+  int beeps_ = 0;
+  int presents_ = 0;
+  Screen presented_{};
+  bool cursor_visible_ = true;
+  int cursor_column_ = 1, cursor_row_ = 1;
+  int program_status_ = 0;
+  std::vector<ProgramRun> programs_;
+  bool keep_history_ = false;
+  std::vector<Screen> history_;
+};
+
+}  // namespace drux::platform

@@ -1,0 +1,188 @@
+#include "platform/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace drux::platform::signals {
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+// Written by arm() before any handler can run, then only read.
+int g_tty = -1;
+termios g_saved{};
+char g_bytes[512];
+std::size_t g_length = 0;
+void (*g_hook)() = nullptr;
+int g_resize_pipe[2] = {-1, -1};
+
+termios g_running{};
+char g_leave[512];
+std::size_t g_leave_length = 0;
+char g_enter[512];
+std::size_t g_enter_length = 0;
+bool g_suspend_armed = false;
+
+std::atomic<bool> g_restored{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// A crash from a stack overflow still needs a stack to run the handler on.
+alignas(16) char g_alt_stack[64 * 1024];
+
+void write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void emergency_restore() {
+  if (g_tty < 0 || g_restored.exchange(true)) return;
+  write_all(g_tty, g_bytes, g_length);
+  ::tcsetattr(g_tty, TCSANOW, &g_saved);
+}
+
+void on_end_signal(int sig) {
+  const int saved_errno = errno;
+  if (g_hook) g_hook();
+  emergency_restore();
+  // The default action ends the program as the signal meant; the signal is
+  // held until this handler returns.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), int flags);
+
+// Set by the handler before it writes the pipe, so that a present need not
+// read the pipe to learn that nothing happened.
+std::atomic<bool> g_resize_signalled{false};
+
+void poke_resize_pipe() {
+  g_resize_signalled.store(true);
+  if (g_resize_pipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t w = ::write(g_resize_pipe[1], &b, 1);
+  }
+}
+
+void on_suspend(int sig) {
+  const int saved_errno = errno;
+  if (g_tty >= 0 && g_suspend_armed && !g_restored.load()) {
+    write_all(g_tty, g_leave, g_leave_length);
+    ::tcsetattr(g_tty, TCSANOW, &g_saved);
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::raise(sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // the stop happens here
+    // Continued.
+    install(sig, on_suspend, SA_RESTART);
+    ::tcsetattr(g_tty, TCSANOW, &g_running);
+    write_all(g_tty, g_enter, g_enter_length);
+    poke_resize_pipe();
+  } else {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  poke_resize_pipe();
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes) {
+  g_tty = tty_fd;
+  g_saved = saved_mode;
+  g_length = restore_bytes.size() < sizeof g_bytes ? restore_bytes.size() : sizeof g_bytes - 1;
+  std::memcpy(g_bytes, restore_bytes.data(), g_length);
+  g_restored = false;
+
+  if (g_resize_pipe[0] < 0 && ::pipe2(g_resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    g_resize_pipe[0] = g_resize_pipe[1] = -1;
+
+  stack_t ss{};
+  ss.ss_sp = g_alt_stack;
+  ss.ss_size = sizeof g_alt_stack;
+  ::sigaltstack(&ss, nullptr);
+
+  for (int sig : kEndSignals) install(sig, on_end_signal, 0);
+  for (int sig : kCrashSignals) install(sig, on_end_signal, SA_ONSTACK);
+  install(SIGWINCH, on_resize, SA_RESTART);
+}
+
+void arm_suspend(const termios& running_mode, std::string_view leave_bytes,
+                 std::string_view enter_bytes) {
+  g_running = running_mode;
+  g_leave_length = std::min(leave_bytes.size(), sizeof g_leave);
+  std::memcpy(g_leave, leave_bytes.data(), g_leave_length);
+  g_enter_length = std::min(enter_bytes.size(), sizeof g_enter);
+  std::memcpy(g_enter, enter_bytes.data(), g_enter_length);
+  g_suspend_armed = true;
+  install(SIGTSTP, on_suspend, SA_RESTART);
+}
+
+bool claim_restore() { return !g_restored.exchange(true); }
+
+void restore_now() { emergency_restore(); }
+
+void disarm() {
+  for (int sig : kEndSignals) install(sig, SIG_DFL, 0);
+  for (int sig : kCrashSignals) install(sig, SIG_DFL, 0);
+  install(SIGWINCH, SIG_DFL, 0);
+  if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
+  g_suspend_armed = false;
+}
+
+void set_before_exit_hook(void (*hook)()) { g_hook = hook; }
+
+int resize_fd() { return g_resize_pipe[0]; }
+
+bool drain_resizes(bool pipe_readable) {
+  if (g_resize_pipe[0] < 0) return false;
+  bool any = g_resize_signalled.exchange(false);
+  if (!any && !pipe_readable) return false;
+  char buf[64];
+  while (::read(g_resize_pipe[0], buf, sizeof buf) > 0) any = true;
+  return any;
+}
+
+Hold::Hold() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndSignals) sigaddset(&set, sig);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+Hold::~Hold() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+}  // namespace drux::platform::signals

@@ -1,0 +1,520 @@
+// The terminal backend. ncurses gives the terminal's own strings (its
+// terminfo entry); ScreenWriter decides which bytes a frame needs, so a
+// typed character costs a few bytes instead of a redraw with an attribute
+// reset after every update. The keyboard is read straight from the tty and
+// decoded by KeyDecoder, so that every terminal's sequences work whatever
+// its entry says, and ESC waits no longer than we choose.
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ascii_glyphs.h"
+#include "platform/cell_style.h"
+#include "platform/cp852.h"
+#include "platform/cp852_literal.h"
+#include "platform/key_decoder.h"
+#include "platform/outside_program.h"
+#include "platform/screen_writer.h"
+#include "platform/signals.h"
+
+#include <curses.h>
+#include <term.h>
+
+// term.h names every capability as a macro; none of them may leak into the
+// code below.
+#undef columns
+#undef lines
+#undef bell
+#undef clear_screen
+#undef cursor_visible
+
+namespace drux::platform {
+namespace {
+
+constexpr int kInputFd = STDIN_FILENO;
+constexpr int kOutputFd = STDOUT_FILENO;
+
+const char* program_name() { return program_invocation_short_name; }
+
+// Text for stderr: UTF-8 where the locale reads it, else ASCII stand-ins.
+// Line ends stay line ends; every other control code shows as its glyph.
+std::string for_stderr(std::string_view cp852_text, bool utf8) {
+  std::string out;
+  for (char c : cp852_text) {
+    if (c == '\n') {
+      out += c;
+    } else if (c != '\r') {
+      const auto code = static_cast<std::uint8_t>(c);
+      if (utf8) out += cp852::glyph_utf8(code);
+      else out += ascii_stand_in(code);
+    }
+  }
+  return out;
+}
+
+void write_stderr(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;  // the terminal is gone; the input side will notice
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+Millis monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<Millis>(ts.tv_sec) * 1000u + static_cast<Millis>(ts.tv_nsec / 1000000);
+}
+
+// Padding ("$<5>") is for terminals on slow lines; sending it as NUL bytes
+// would put control bytes on the screen of any terminal of today.
+std::string without_padding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      if (const char* end = std::strchr(p, '>')) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool present_string(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  return present_string(s) ? without_padding(s) : std::string();
+}
+
+std::string with_parameters(const char* name, int a, int b = 0) {
+  const char* s = tigetstr(name);
+  if (!present_string(s)) return {};
+  const char* r = tiparm(s, a, b);
+  return r ? without_padding(r) : std::string();
+}
+
+bool flag(const char* name) { return tigetflag(name) > 0; }
+
+// A string function of a row and column on the screen, formatted on first
+// use and kept.
+std::function<std::string(int, int)> memoised(int cells,
+                                              std::string (*format)(int row, int column)) {
+  auto cache = std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(cells));
+  auto done = std::make_shared<std::vector<bool>>(static_cast<std::size_t>(cells));
+  return [cache, done, format](int row, int column) {
+    const int i = row * kColumns + column;
+    if (row < 0 || column < 0 || column >= kColumns || i >= static_cast<int>(cache->size()))
+      return format(row, column);
+    auto& s = (*cache)[static_cast<std::size_t>(i)];
+    if (!(*done)[static_cast<std::size_t>(i)]) {
+      s = format(row, column);
+      (*done)[static_cast<std::size_t>(i)] = true;
+    }
+    return s;
+  };
+}
+
+std::function<std::string(int)> memoised1(int values, std::string (*format)(int)) {
+  auto cache = std::make_shared<std::vector<std::string>>(static_cast<std::size_t>(values));
+  auto done = std::make_shared<std::vector<bool>>(static_cast<std::size_t>(values));
+  return [cache, done, format](int v) {
+    if (v < 0 || v >= static_cast<int>(cache->size())) return format(v);
+    auto& s = (*cache)[static_cast<std::size_t>(v)];
+    if (!(*done)[static_cast<std::size_t>(v)]) {
+      s = format(v);
+      (*done)[static_cast<std::size_t>(v)] = true;
+    }
+    return s;
+  };
+}
+
+class TerminalBackend;
+TerminalBackend* g_open = nullptr;  // for the atexit safety net
+
+class TerminalBackend final : public Backend {
+ public:
+  static std::unique_ptr<Backend> open();
+  ~TerminalBackend() override;
+
+  void present(const Screen& screen, int cursor_column, int cursor_row,
+               bool cursor_visible) override;
+  int read_key() override;
+  bool key_waiting() override;
+  std::uint32_t ticks() override;
+  void sleep_ms(int milliseconds) override;
+  Date today() override;
+  TimeOfDay now() override;
+  void beep() override;
+  bool monochrome() override { return depth_ == ColourDepth::kNone; }
+  int run_program(const std::string& program, const std::vector<std::string>& args) override;
+  [[noreturn]] void terminate(int status, std::string_view message) override;
+
+  // Gives the terminal back in order; later calls do nothing.
+  void give_back();
+
+ private:
+  TerminalBackend() = default;
+  bool start();
+  TerminalStrings strings() const;
+
+  void take_size();
+  void draw_everything();
+  void handle_resizes(bool pipe_readable = false);
+  void flush();
+
+  // Waits up to `timeout_ms` (−1: for ever) for input or a resize; feeds
+  // what was read to the decoder.
+  void wait_for_input(int timeout_ms);
+  [[noreturn]] void terminal_gone();
+
+  termios original_{};
+  termios running_{};
+  bool utf8_ = true;
+  ColourDepth depth_ = ColourDepth::kNone;
+  std::string enter_;  // alternate screen on, keypad left in normal mode
+  std::string leave_;  // attributes off, cursor shown, main screen back
+  std::string bell_;
+  TerminalStrings writer_strings_;
+  std::unique_ptr<ScreenWriter> writer_;
+  std::string out_;
+
+  Screen wanted_{};  // what the engine last presented
+  bool have_frame_ = false;
+  int cursor_column_ = 1, cursor_row_ = 1;
+  bool cursor_visible_ = true;
+  int rows_ = kRows, columns_ = kColumns;
+  bool too_small_ = false;
+
+  KeyDecoder decoder_;
+  std::deque<int> keys_;
+  bool given_back_ = false;
+};
+
+std::unique_ptr<Backend> TerminalBackend::open() {
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!isatty(kInputFd) || !isatty(kOutputFd)) {
+    write_stderr(std::string(program_name()) +
+                 for_stderr(": standardni vhod in izhod morata biti terminal; program "
+                            "teče samo v terminalu.\n"_cp,
+                            utf8));
+    return nullptr;
+  }
+  std::unique_ptr<TerminalBackend> t(new TerminalBackend());
+  t->utf8_ = utf8;
+  if (!t->start()) return nullptr;
+  return t;
+}
+
+TerminalStrings TerminalBackend::strings() const {
+  TerminalStrings t;
+  // Formatting a terminfo string costs more than the rest of a keystroke:
+  // each one is formatted once and then kept.
+  t.cursor_to = memoised(kRows * kColumns, [](int row, int column) {
+    return with_parameters("cup", row, column);
+  });
+  if (present_string(tigetstr("hpa")))
+    t.column_to = memoised1(kColumns, [](int column) { return with_parameters("hpa", column); });
+  t.foreground = memoised1(256, [](int colour) { return with_parameters("setaf", colour); });
+  t.background = memoised1(256, [](int colour) { return with_parameters("setab", colour); });
+  t.reset = capability("sgr0");
+  t.bold = capability("bold");
+  t.blink = capability("blink");
+  t.reverse = capability("rev");
+  t.show_cursor = capability("cnorm");
+  t.hide_cursor = capability("civis");
+  // vt100's entry cannot hide the cursor, yet every emulator that answers
+  // to that name knows the DEC private mode for it, and a real VT100
+  // ignores it; so an ANSI terminal gets it when its entry is silent.
+  const bool ansi = with_parameters("cup", 0, 0).rfind("\x1b[", 0) == 0;
+  if (ansi && (t.hide_cursor.empty() || t.show_cursor.empty())) {
+    t.hide_cursor = "\x1b[?25l";
+    t.show_cursor = "\x1b[?25h";
+  }
+  t.clear = capability("clear");
+  t.last_cell_scrolls = flag("am") && !flag("xenl");
+  t.depth = depth_;
+  t.utf8 = utf8_;
+  return t;
+}
+
+bool TerminalBackend::start() {
+  if (tcgetattr(kOutputFd, &original_) != 0) return false;
+  int error = 0;
+  if (setupterm(nullptr, kOutputFd, &error) != OK) {
+    const char* term = std::getenv("TERM");
+    write_stderr(std::string(program_name()) + ": terminal TERM=" + (term ? term : "") +
+                 for_stderr(" ni znan.\n"_cp, utf8_));
+    return false;
+  }
+  depth_ = colour_depth(tigetnum("colors"));
+  writer_strings_ = strings();
+
+  const std::string smcup = capability("smcup");
+  const std::string rmcup = capability("rmcup");
+  enter_ = smcup + capability("rmkx");
+  leave_ = capability("sgr0") + writer_strings_.show_cursor;
+  // Without a screen of its own, leave the cursor below our last row.
+  if (rmcup.empty()) {
+    leave_ += with_parameters("cup", kRows - 1, 0);
+    leave_ += "\r\n";
+  } else {
+    leave_ += rmcup;
+  }
+  bell_ = capability("bel");
+  if (bell_.empty()) bell_.assign(1, '\a');
+  writer_ = std::make_unique<ScreenWriter>(writer_strings_);
+
+  // Raw input: Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+Y are keys, Ctrl+S and
+  // Ctrl+Q do not stop the output, Enter stays CR.
+  running_ = original_;
+  running_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP |
+                                             BRKINT | PARMRK | INPCK);
+  running_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  running_.c_cc[VMIN] = 1;
+  running_.c_cc[VTIME] = 0;
+
+  signals::arm(kOutputFd, original_, leave_);
+  signals::arm_suspend(running_, leave_, enter_);
+  tcsetattr(kOutputFd, TCSANOW, &running_);
+  write_all(kOutputFd, enter_);
+
+  g_open = this;
+  static bool safety_net = false;
+  if (!safety_net) {
+    safety_net = true;
+    std::atexit([] {
+      if (g_open) g_open->give_back();
+    });
+  }
+  take_size();
+  return true;
+}
+
+TerminalBackend::~TerminalBackend() { give_back(); }
+
+void TerminalBackend::give_back() {
+  if (given_back_) return;
+  given_back_ = true;
+  if (g_open == this) g_open = nullptr;
+  {
+    signals::Hold hold;
+    if (signals::claim_restore()) {
+      write_all(kOutputFd, leave_);
+      tcsetattr(kOutputFd, TCSANOW, &original_);
+    }
+    signals::disarm();
+  }
+  if (!utf8_) {
+    write_stderr(std::string(program_name()) +
+                 for_stderr(": okvirji in črke so bili narisani z nadomestnimi znaki ASCII; "
+                            "v jezikovnem okolju UTF-8 (na primer LANG=C.UTF-8) so prikazani "
+                            "pravi znaki.\n"_cp,
+                            utf8_));
+  }
+}
+
+void TerminalBackend::terminate(int status, std::string_view message) {
+  give_back();
+  if (!message.empty()) {
+    std::string text(message);
+    while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) text.erase(0, 1);
+    write_stderr(for_stderr(text, utf8_) + "\n");
+  }
+  std::exit(status);
+}
+
+// --- Output -----------------------------------------------------------------
+
+void TerminalBackend::flush() {
+  write_all(kOutputFd, out_);
+  out_.clear();
+}
+
+void TerminalBackend::take_size() {
+  winsize ws{};
+  if (ioctl(kOutputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    columns_ = ws.ws_col;
+  }
+  too_small_ = rows_ < kRows || columns_ < kColumns;
+}
+
+void TerminalBackend::draw_everything() {
+  if (too_small_) {
+    char size[48];
+    std::snprintf(size, sizeof size, " (zdaj %d %s %d)", columns_, "×"_cp.c_str(), rows_);
+    const std::string notice =
+        std::string("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp) + size;
+    writer_->notice(notice, columns_, rows_, out_);
+  } else {
+    writer_->invalidate();
+    if (have_frame_) writer_->frame(wanted_, cursor_column_, cursor_row_, cursor_visible_, out_);
+  }
+  flush();
+}
+
+void TerminalBackend::present(const Screen& screen, int cursor_column, int cursor_row,
+                              bool cursor_visible) {
+  wanted_ = screen;
+  have_frame_ = true;
+  cursor_column_ = cursor_column;
+  cursor_row_ = cursor_row;
+  cursor_visible_ = cursor_visible;
+  if (given_back_) return;
+  handle_resizes();
+  if (too_small_) return;  // the notice stays until the window is large enough
+  writer_->frame(wanted_, cursor_column_, cursor_row_, cursor_visible_, out_);
+  flush();
+}
+
+void TerminalBackend::handle_resizes(bool pipe_readable) {
+  if (!signals::drain_resizes(pipe_readable)) return;
+  take_size();
+  draw_everything();
+}
+
+void TerminalBackend::beep() {
+  if (!given_back_) write_all(kOutputFd, bell_);
+}
+
+// --- Input ------------------------------------------------------------------
+
+void TerminalBackend::terminal_gone() {
+  // The terminal hung up or was closed under us: nobody is left to type.
+  give_back();
+  std::_Exit(1);
+}
+
+void TerminalBackend::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{kInputFd, POLLIN, 0}, {signals::resize_fd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int r = poll(fds, count, timeout_ms);
+  if (r < 0) {
+    if (errno == EINTR) return;
+    terminal_gone();
+  }
+  if (count == 2 && (fds[1].revents & POLLIN)) handle_resizes(true);
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buf[4096];
+    ssize_t n = read(kInputFd, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_ms());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      terminal_gone();
+    }
+  }
+}
+
+int TerminalBackend::read_key() {
+  for (;;) {
+    if (!keys_.empty()) {
+      int k = keys_.front();
+      keys_.pop_front();
+      return k;
+    }
+    const Millis now = monotonic_ms();
+    if (auto k = decoder_.next(now)) return *k;
+    int timeout = -1;
+    if (auto d = decoder_.deadline()) timeout = *d > now ? static_cast<int>(*d - now) : 0;
+    wait_for_input(timeout);
+  }
+}
+
+bool TerminalBackend::key_waiting() {
+  wait_for_input(0);
+  while (auto k = decoder_.next(monotonic_ms())) keys_.push_back(*k);
+  // Bytes still waiting for their timeout become a key in a moment.
+  return !keys_.empty() || decoder_.pending();
+}
+
+// --- Clock ------------------------------------------------------------------
+
+std::uint32_t TerminalBackend::ticks() {
+  return static_cast<std::uint32_t>(monotonic_ms() * 182u / 10000u);
+}
+
+void TerminalBackend::sleep_ms(int milliseconds) {
+  const Millis until = monotonic_ms() + static_cast<Millis>(std::max(0, milliseconds));
+  for (;;) {
+    const Millis now = monotonic_ms();
+    if (now >= until) return;
+    // Asleep, but a resize is still drawn at once.
+    pollfd fd{signals::resize_fd(), POLLIN, 0};
+    const int wait = static_cast<int>(until - now);
+    if (fd.fd < 0) {
+      poll(nullptr, 0, wait);
+    } else if (poll(&fd, 1, wait) > 0) {
+      handle_resizes(true);
+    }
+  }
+}
+
+Date TerminalBackend::today() {
+  time_t t = time(nullptr);
+  tm local{};
+  localtime_r(&t, &local);
+  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+TimeOfDay TerminalBackend::now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
+}
+
+// --- Outside programs -------------------------------------------------------
+
+int TerminalBackend::run_program(const std::string& program,
+                                 const std::vector<std::string>& args) {
+  auto hand_over = [this] {
+    write_all(kOutputFd, leave_);
+    tcsetattr(kOutputFd, TCSANOW, &original_);
+  };
+  auto take_back = [this] {
+    tcsetattr(kOutputFd, TCSANOW, &running_);
+    // Keys typed for the outside program are not ours.
+    tcflush(kInputFd, TCIFLUSH);
+    write_all(kOutputFd, enter_);
+    signals::drain_resizes(true);
+    take_size();
+    draw_everything();
+  };
+  return run_outside_program(program, args, hand_over, take_back);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_terminal() { return TerminalBackend::open(); }
+
+}  // namespace drux::platform
