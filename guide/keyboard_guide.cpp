@@ -1,0 +1,62 @@
+#include "guide/keyboard_guide.h"
+
+#include <string>
+
+#include "content/exercise_set.h"
+#include "platform/cp852_literal.h"
+#include "session/engine.h"
+#include "session/session_view.h"
+#include "stats/counters.h"
+
+namespace drux::guide {
+
+namespace {
+
+bool keyboard_shown(int work_mode) {
+  return work_mode >= 1 && work_mode <= 4;
+}
+bool test_mode(int work_mode) {
+  return work_mode >= 5 && work_mode <= 7;
+}
+
+// The template window with the exercise's lines, or shaded when the learner
+// works from paper (or must, in work mode 7).
+void draw_template_window(session::Engine& e) {
+  auto& con = e.con;
+  const int lines = e.set.lines_per_exercise;
+  con.draw_single_frame(1, 18 - lines, 80, 19, con.colours().work, false);
+  con.set_window(2, 19 - lines, 80, 18);
+  content::present_exercise(e.set);
+  session::write_template_rows(e, e.set.current_line);
+}
+
+}  // namespace
+
+void draw_keyboard_guide(session::Engine& e) {
+  auto& con = e.con;
+  con.save_console_state();
+  draw_template_window(e);
+  con.draw_shaded_frame(1, 2, 80, 17 - e.set.lines_per_exercise, con.colours().work, false);
+  if (keyboard_shown(e.work_mode))
+    draw_guide_stage(con, guide_stage_of_exercise(e));
+  else if (test_mode(e.work_mode))
+    draw_test_banner(con, e.work_mode);
+  con.restore_console_state();
+  session::show_exercise_number(e);
+
+  e.set.line_of_exercise = 1;
+  stats::finish_line(e, 0);
+  session::show_template_line(e);
+  stats::start_exercise_clock(e);
+}
+
+int guide_stage_of_exercise(const session::Engine& e) {
+  const auto& set = e.set;
+  if (!set.has_groups()) return set.current_guide_stage;
+  const int group = content::group_of_exercise(set, set.current_exercise);
+  const auto& stages = e.profile.group_guide_stages;
+  if (group < 1 || group > static_cast<int>(stages.size())) return 0;
+  return stages[static_cast<std::size_t>(group - 1)];
+}
+
+}  // namespace drux::guide

@@ -1,0 +1,28 @@
+// The keyboard picture with the finger guide over the template window.
+#pragma once
+
+namespace drux::console {
+class Console;
+}
+namespace drux::session {
+struct Engine;
+}
+
+namespace drux::guide {
+
+// Presents the exercise at index current_exercise: the template window, the
+// keyboard picture of its stage (or the test banner in work modes 5 to 7),
+// the exercise number, the line mark, the template line and the clock.
+void draw_keyboard_guide(session::Engine& e);
+
+// The guide stage of the exercise on screen.
+int guide_stage_of_exercise(const session::Engine& e);
+
+// Draws stage `stage` into the keyboard area (rows 3 to 13), which the
+// caller has framed and cleared.
+void draw_guide_stage(console::Console& con, int stage);
+
+// The fill of the keyboard area and the banner of work mode 5, 6 or 7.
+void draw_test_banner(console::Console& con, int work_mode);
+
+}  // namespace drux::guide
