@@ -1,0 +1,141 @@
+#include "session/dialogs.h"
+
+#include <string_view>
+
+#include "platform/cp852_literal.h"
+#include "session/engine.h"
+
+namespace drux::session {
+namespace {
+
+void close_box(Engine& e) {
+  e.con.set_attribute(0x0F);
+  e.con.pop_screen_rect();
+}
+
+struct Warning {
+  int left, top, right, bottom;
+  int prompt_row;
+};
+
+constexpr Warning kWideBox{3, 13, 78, 19, 17};
+constexpr Warning kNarrowBox{10, 14, 70, 20, 18};
+
+void warn(Engine& e, const Warning& box, std::string_view message) {
+  auto& con = e.con;
+  con.draw_double_frame(box.left, box.top, box.right, box.bottom, con.colours().window, true);
+  con.put_string("\r\n");
+  con.put_string(message);
+  con.prompt_enter(box.prompt_row, 0x0F);
+  close_box(e);
+}
+
+}  // namespace
+
+int confirm_exit(Engine& e) {
+  auto& con = e.con;
+  con.draw_double_frame(15, 21, 65, 24, con.colours().window, true);
+  con.set_window(28, 22, 65, 24);
+  con.put_string("ŽELIŠ ZAPUSTITI PROGRAM?\r\n        (D/N)"_cp);
+  int key = con.read_key();
+  close_box(e);
+  return key == 'D' || key == 'd' ? 27 : 0;
+}
+
+void warn_line_mismatch(Engine& e) {
+  warn(e, kWideBox,
+       "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
+}
+
+void warn_conditions_unmet(Engine& e) {
+  warn(e, kWideBox,
+       "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
+}
+
+void warn_key_refused(Engine& e) {
+  warn(e, kNarrowBox, "              TIPKA TRENUTNO NI DOVOLJENA!"_cp);
+}
+
+void warn_move_locked(Engine& e) {
+  warn(e, kNarrowBox, " SEDAJ PREHOD/RESET NI VEČ DOVOLJEN - PREJ KONČAJ TO VAJO!"_cp);
+}
+
+namespace {
+
+// The editing keys of the help page: each line in full when the work mode
+// allows the key, else its label and the refusal.
+struct EditingKeyLine {
+  int permission;
+  std::string_view full;
+  std::string_view label;
+  std::string_view ending;
+};
+
+const EditingKeyLine kEditingKeys[] = {
+    {allow_backspace,
+     "BS (BackSpace)..briše znak levo od kurzorja, kurzor pomakne v levo\r\n"_cp,
+     "BS (BackSpace).."_cp, "\r\n"},
+    {allow_delete,
+     "DEL (Delete)....briše znak kjer je kurzor,kurzor ostane na istem mestu\r\n"_cp,
+     "DEL (Delete)...."_cp, "\r\n"},
+    {allow_clear_line, "CTRL-Y ali F5...briše celo vrstico v urejevalniku\r\n"_cp,
+     "CTRL-Y ali F5..."_cp, "\r\n"},
+    {allow_cursor_moves,
+     "puščica <-,->...pomik za eno mesto v levo oziroma v desno\r\n"_cp,
+     "puščica <-,->..."_cp, "\r\n"},
+    {allow_cursor_moves,
+     "Home / End......pomik na začetek / konec teksta v urejevalniku\r\n"_cp,
+     "Home / End......"_cp, "\r\n"},
+    {allow_insert_toggle,
+     "Insert..........izbiramo način urejanja (Vrivanje/Prekrivanje)\r\n\n"_cp,
+     "Insert.........."_cp, "\r\n\n"},
+};
+
+const std::string_view kOtherKeys[] = {
+    "    F2........skrije/prikaže pomožno vrstico nad urejevalnikom\r\n"_cp,
+    "    F3........skrije/prikaže besedilo (DELO S PREDLOGO)\r\n"_cp,
+    "    F4........reset trenutne vaje\r\n"_cp,
+    "    F6........izpis statističnih podatkov\r\n"_cp,
+    "    F7........nastavitev (SETUP) za način dela\r\n"_cp,
+    "    F8........izpis KODNE-ASCII tabele za znake od 32 do 255\r\n"_cp,
+    "    F9........prehod na poljubno vajo\r\n"_cp,
+    "    F10.......prehod na naslednjo vajo\r\n"_cp,
+};
+
+constexpr std::string_view kNotAllowed = "                       tipka trenutno  NI dovoljena";
+
+}  // namespace
+
+void show_help_page(Engine& e) {
+  auto& con = e.con;
+  const auto& colours = con.colours();
+  con.draw_single_frame(4, 1, 77, 25, colours.window, true);
+  con.set_window(6, 2, 77, 25);
+  con.set_attribute(e.profile.accent);
+  con.goto_xy(7, 1);
+  con.put_string(" GIBANJE PO LINIJSKEM UREJEVALNIKU IN UKAZI ZA UREJANJE \r\n\n");
+  con.set_attribute(colours.window);
+  for (const auto& line : kEditingKeys) {
+    bool allowed = (e.edit_permissions & line.permission) != 0 ||
+                   (line.permission == allow_insert_toggle && e.work_mode == 4);
+    if (allowed) {
+      con.put_string(line.full);
+    } else {
+      con.put_string(line.label);
+      con.put_string(kNotAllowed);
+      con.put_string(line.ending);
+    }
+  }
+  con.set_attribute(e.profile.accent);
+  con.goto_xy(24, 10);
+  con.put_string(" POMEN OSTALIH TIPK \r\n\r\n");
+  con.set_attribute(colours.window);
+  for (auto line : kOtherKeys) con.put_string(line);
+  con.put_string(e.profile.help_f12_line);
+  if (e.set.has_groups())
+    con.put_string("    TAB.......prehod na vajo z naslednjo skupino znakov\r\n");
+  con.prompt_enter(24, colours.page);
+  close_box(e);
+}
+
+}  // namespace drux::session
