@@ -1,0 +1,15 @@
+#include "stats/drive_file.h"
+
+#include "session/engine.h"
+
+namespace drux::stats {
+
+std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, const char* mode) {
+  if (dos_name.empty()) return nullptr;
+  const auto path = e.drives.resolve(dos_name);
+  if (!path) return nullptr;
+  if (mode[0] != 'r') platform::ensure_parent_folder(*path);
+  return std::fopen(path->c_str(), mode);
+}
+
+}  // namespace drux::stats

@@ -1,0 +1,19 @@
+// Opening the session's files by their DOS names on the mapped drives.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace drux::session {
+struct Engine;
+}
+
+namespace drux::stats {
+
+// Opens the file that `dos_name` maps to, creating the drive's folder first
+// when the file is written. Null when the drive is not mapped or the file
+// cannot be opened. Files are binary: the line ends are written as CR LF by
+// the callers.
+std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, const char* mode);
+
+}  // namespace drux::stats

@@ -1,0 +1,81 @@
+#include "stats/exercise_table.h"
+
+#include "platform/cp852_literal.h"
+#include "session/engine.h"
+
+namespace drux::stats {
+namespace {
+
+constexpr int kRowsPerColumn = 10;
+constexpr int kColumnStep = 15;
+constexpr int kFirstColumn = 3;
+
+bool starts_page(int row) { return row == 51 || row == 101 || row == 151; }
+
+void write_headers(console::Console& con) {
+  con.put_string("║ V │U/min│Nap.║\r\n"_cp);
+  con.put_string("║───┼─────┼────║\r\n"_cp);
+}
+
+void break_page(console::Console& con, std::uint8_t box) {
+  con.set_window(3, 23, 78, 23);
+  con.set_attribute(0x70);
+  con.clear_window();
+  con.cursor_hide();
+  con.put_string("             PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE IZPISA!\a");
+  con.read_key();
+  con.cursor_show();
+  con.set_window(3, 23, 78, 23);
+  con.set_attribute(0x70);
+  con.clear_window();
+  con.put_string("                 PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE ");
+  con.set_window(3, 11, 78, 22);
+  con.set_attribute(box);
+  con.clear_window();
+}
+
+}  // namespace
+
+void draw_exercise_table(session::Engine& e, const std::function<void()>& page_full) {
+  auto& con = e.con;
+  auto& rec = e.stats.records;
+  const std::uint8_t box = e.profile.accent;
+  const std::uint8_t box_blink = e.profile.accent_blink;
+  const int rows = recorded_rows(e.stats);
+
+  con.set_window(3, 11, 78, 23);
+  // The row before the first one counts as its predecessor in order.
+  rec.exercise_number[0] = rec.exercise_number[1] - 1;
+  write_headers(con);
+  int column = kFirstColumn;
+  int in_column = 0;
+  for (int i = 1; i <= rows; ++i) {
+    if (in_column == kRowsPerColumn) {
+      if (starts_page(i)) {
+        if (page_full) page_full();
+        break_page(con, box);
+        column = kFirstColumn;
+      } else {
+        column += kColumnStep;
+      }
+      con.set_window(column, 11, 80, 23);
+      con.set_attribute(box);
+      write_headers(con);
+      in_column = 0;
+    }
+    const auto k = static_cast<std::size_t>(i);
+    const int number = rec.exercise_number[k];
+    const int before = rec.exercise_number[k - 1];
+    if (number == before)
+      con.set_attribute(box_blink);
+    else if (number == before + 1)
+      con.set_attribute(box);
+    else
+      con.set_attribute(0x70);
+    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(),
+                      content::shown_number(e.set, number), rec.speed[k], rec.errors[k]);
+    ++in_column;
+  }
+}
+
+}  // namespace drux::stats
