@@ -1,0 +1,158 @@
+#include "content/file_picker.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "platform/cp852.h"
+#include "session/engine.h"
+
+namespace drux::content {
+namespace {
+
+constexpr int kListRows = 20;
+constexpr std::size_t kShownNameWidth = 13;
+
+char upper_ascii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// DOS wildcards: '*' any run, '?' any one character, letters in either case.
+bool matches(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip)
+      if (matches(pattern.substr(1), name.substr(skip))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern[0] != '?' && upper_ascii(pattern[0]) != upper_ascii(name[0])) return false;
+  return matches(pattern.substr(1), name.substr(1));
+}
+
+// A DOS name without an extension still matches "*.*": it is compared as if
+// it ended in the dot that separates the (empty) extension.
+bool dos_name_matches(std::string_view pattern, const std::string& name) {
+  if (name.find('.') == std::string::npos) return matches(pattern, name + '.');
+  return matches(pattern, name);
+}
+
+std::string code_page_name(const std::string& host_name) {
+  return cp852::looks_like_utf8(host_name) ? cp852::from_utf8(host_name, '?') : host_name;
+}
+
+// " %-13s", cut to the field so that a long host name cannot run into the
+// frame.
+std::string list_entry(const std::string& name) {
+  std::string s(" ");
+  s += name.substr(0, kShownNameWidth);
+  s.resize(1 + kShownNameWidth, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> folder_file_names(const std::optional<std::filesystem::path>& folder,
+                                           std::string_view name_pattern) {
+  std::vector<std::string> names;
+  if (!folder) return names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(*folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
+    std::string name = code_page_name(it->path().filename().string());
+    if (name.empty() || name[0] == '.') continue;  // hidden, as such files are on DOS
+    if (dos_name_matches(name_pattern, name)) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::string pick_exercise_file(session::Engine& e, std::vector<std::string> names, int left,
+                               int top, std::uint8_t normal, std::uint8_t highlight) {
+  auto& con = e.con;
+  e.file_not_chosen = 1;
+  std::size_t selected = 0;
+  int row = 1;
+
+  con.draw_single_frame(left, top, left + 15, top + 21, normal, false);
+  // The list window takes in the frame's right edge; the entries stop one
+  // column short of it, and scrolling narrows the window so the edge stays.
+  auto list_window = [&] { con.set_window(left + 1, top + 1, left + 15, top + 20); };
+  auto scroll_window = [&] { con.set_window(left + 1, top + 1, left + 14, top + 20); };
+  list_window();
+
+  if (names.empty()) {
+    con.goto_xy(1, 1);
+    con.put_string("NE NAJDEM  *.*");
+    for (int k = con.read_key(); k != keys::kEnter && k != keys::kEsc; k = con.read_key()) {
+    }
+    con.set_foreground(15);
+    con.set_background(0);
+    return e.exercise_file_name;
+  }
+
+  if (names.size() > 1) std::sort(names.begin(), names.end());
+
+  auto show = [&](std::size_t index, int at_row, std::uint8_t attribute) {
+    con.set_attribute(attribute);
+    con.goto_xy(1, at_row);
+    // A host name may hold control characters that no DOS name could; shown
+    // as their glyphs they cannot move the cursor out of the entry.
+    con.put_text(list_entry(names[index]));
+  };
+
+  for (std::size_t i = 0; i < names.size() && i < static_cast<std::size_t>(kListRows); ++i)
+    show(i, static_cast<int>(i) + 1, normal);
+  show(selected, row, highlight);
+
+  int key;
+  while ((key = con.read_key()) != keys::kEnter && key != keys::kEsc) {
+    if (key == keys::kUp && selected > 0) {
+      show(selected, row, normal);
+      --selected;
+      if (row > 1) {
+        --row;
+      } else {
+        scroll_window();
+        con.goto_xy(1, 1);
+        con.insert_line();
+        list_window();
+      }
+      show(selected, row, highlight);
+    } else if (key == keys::kDown && selected + 1 < names.size()) {
+      show(selected, row, normal);
+      if (row < kListRows) {
+        ++row;
+      } else {
+        scroll_window();
+        con.goto_xy(1, kListRows);
+        con.put_char('\n');
+        list_window();
+      }
+      ++selected;
+      show(selected, row, highlight);
+    }
+  }
+  if (key == keys::kEnter) {
+    e.file_not_chosen = 0;
+    e.exercise_file_name = names[selected];
+  }
+  return e.exercise_file_name;
+}
+
+std::string pick_exercise_file(session::Engine& e, std::string_view pattern, int left, int top,
+                               std::uint8_t normal, std::uint8_t highlight) {
+  auto slash = pattern.rfind('\\');
+  std::string_view folder =
+      slash == std::string_view::npos ? std::string_view{} : pattern.substr(0, slash + 1);
+  std::string_view name_pattern = pattern.substr(folder.size());
+  // "C:\ZVK\VAJE\" names the folder itself; "C:\" stays the root.
+  std::string folder_path(folder);
+  if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
+  auto host = e.drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
+  return pick_exercise_file(e, folder_file_names(host, name_pattern), left, top, normal, highlight);
+}
+
+}  // namespace drux::content
