@@ -1,0 +1,6 @@
+#include "programs/profiles.h"
+#include "programs/startup.h"
+
+int main(int argc, char** argv) {
+  return drux::programs::program_main(drux::programs::molva_profile(), argc, argv);
+}

@@ -1,0 +1,204 @@
+#include "programs/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "content/exercise_file.h"
+#include "guide/keyboard_guide.h"
+#include "platform/cp852_literal.h"
+#include "session/engine.h"
+#include "session/session_loop.h"
+#include "session/work_modes.h"
+
+namespace drux::programs {
+namespace {
+
+constexpr std::array<std::string_view, 15> kClosingBanner = {
+    "╔══════════════════════════════════════════════════════════════════════════╗"_cp,
+    "║                                                                          ║"_cp,
+    "║    ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄    ║"_cp,
+    "║      █   █  ███      ████ █   █ ███ ████  █████ █   █   ███ █████ █      ║"_cp,
+    "║      ██  █ █   █    █     █   █  █  █   █ █     ██  █    █  █     █      ║"_cp,
+    "║      █ █ █ █   █    █     █   █  █  █   █ █     █ █ █    █  █     █      ║"_cp,
+    "║      █  ██ █████     ███  █   █  █  █   █ ████  █  ██    █  ████  █      ║"_cp,
+    "║      █   █ █   █        █  █ █   █  █   █ █     █   █    █  █     █      ║"_cp,
+    "║      █   █ █   █        █  █ █   █  █   █ █     █   █ █  █  █            ║"_cp,
+    "║      █   █ █   █    ████    █   ███ ████  █████ █   █  ██   █████ █      ║"_cp,
+    "║    ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀    ║"_cp,
+    "║                                                                          ║"_cp,
+    "║      Vadi vsak dan po malem: prsti si zapomnijo pot do vsake tipke.      ║"_cp,
+    "║                                                                          ║"_cp,
+    "╚══════════════════════════════════════════════════════════════════════════╝"_cp};
+
+std::string lower_first_argument(int argc, char** argv) {
+  if (argc < 2) return {};
+  std::string arg = argv[1];
+  for (char& c : arg) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return arg;
+}
+
+}  // namespace
+
+bool usage_requested(int argc, char** argv) {
+  auto arg = lower_first_argument(argc, argv);
+  return arg == "/?" || arg == "/h";
+}
+
+namespace {
+
+// The number as the C library's atoi reads it: leading blanks, a sign,
+// digits up to the first other character. Beyond the 16-bit range it is no
+// exercise number at all.
+long command_line_number(const std::string& arg) {
+  std::size_t i = 0;
+  while (i < arg.size() && std::isspace(static_cast<unsigned char>(arg[i]))) ++i;
+  bool negative = false;
+  if (i < arg.size() && (arg[i] == '+' || arg[i] == '-')) negative = arg[i++] == '-';
+  long value = 0;
+  for (; i < arg.size() && std::isdigit(static_cast<unsigned char>(arg[i])); ++i) {
+    value = value * 10 + (arg[i] - '0');
+    if (value > 32767) return 0;
+  }
+  return negative ? -value : value;
+}
+
+void show_title_and_login(session::Engine& e) {
+  auto& con = e.con;
+  con.set_window(1, 1, 80, 25);
+  con.set_attribute(0x70);
+  con.clear_window();
+  con.set_window(60, 1, 80, 1);
+  e.system_date = con.read_system_date();
+  con.put_formatted("%02d.%02d.%04d", e.system_date.day, e.system_date.month,
+                    e.system_date.year);
+  con.draw_double_frame(3, 2, 78, 22, 7, false);
+  con.set_window(5, 3, 80, 25);
+  con.set_attribute(0x8B);
+  for (auto row : e.profile.logo) {
+    con.put_string(row);
+    con.put_string("\r\n");
+  }
+  con.set_attribute(0x0F);
+  con.put_string(std::string(72, '\xCD'));
+  con.put_string("\r\n");
+  con.set_attribute(0x0B);
+  for (auto row : e.profile.subtitle) {
+    con.put_string(row);
+    con.put_string("\r\n");
+  }
+  con.draw_single_frame(52, 3, 76, 11, con.colours().title, false);
+  con.set_window(53, 4, 76, 11);
+  con.put_string(e.profile.version_line);
+  con.goto_xy(1, 5);
+  con.put_string(std::string(23, '-'));
+  con.set_attribute(0x70);
+  con.set_window(5, 24, 80, 24);
+  con.put_string("Uporabnik prijavi se!   (ESC=brez prijave) "_cp);
+  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13)
+    e.user_name = con.input_buffer().text();
+}
+
+void show_status_line(session::Engine& e) {
+  auto& con = e.con;
+  con.set_window(1, 1, 80, 1);
+  con.set_attribute(con.colours().status);
+  con.clear_window();
+  con.put_formatted(
+      " ESC=izhod  F1=pomoč  F6=statistika  F7=način dela  F10=dalje     VAJA=     N=%1d"_cp
+          .c_str(),
+      e.work_mode);
+}
+
+void show_closing_banner(console::Console& con) {
+  con.set_window(3, 2, 80, 25);
+  for (auto row : kClosingBanner) {
+    con.put_string(row);
+    con.put_string("\r\n");
+  }
+}
+
+// Waits without looking at keys; a key typed meanwhile ends the program
+// with status 1.
+void wait_seconds(session::Engine& e, double seconds) {
+  auto& con = e.con;
+  const std::uint32_t start = con.ticks();
+  while ((con.ticks() - start) / stats::kTicksPerSecond < seconds) {
+    double left = seconds - (con.ticks() - start) / stats::kTicksPerSecond;
+    con.sleep_ms(std::max(1, static_cast<int>(left * 1000.0 + 0.5)));
+  }
+  if (con.key_waiting() && con.read_key() > 0) {
+    con.cursor_show();
+    con.backend().terminate(1, {});
+  }
+}
+
+}  // namespace
+
+int run_program(const session::Profile& profile, platform::Backend& backend, int argc,
+                char** argv) {
+  if (usage_requested(argc, argv)) {
+    std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
+    std::fflush(stdout);
+    return 0;
+  }
+  console::Console con(backend);
+  session::Engine e(con, profile);
+  e.drives = platform::DriveMap::from_environment();
+  if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
+  return run_engine(e, argc, argv);
+}
+
+int run_engine(session::Engine& e, int argc, char** argv) {
+  auto& con = e.con;
+  const auto& profile = e.profile;
+  e.user_name = "* neprijavljen uporabnik *"_cp;
+  e.set = profile.make_exercises();
+
+  if (argc > 1) {
+    auto index = content::exercise_index_from_number(
+        e.set, command_line_number(lower_first_argument(argc, argv)));
+    e.set.current_exercise = index.value_or(0);
+  }
+  e.edit_permissions = 0;
+  con.display_init();
+  con.set_background(15);
+  con.set_window(1, 1, 80, 25);
+  con.clear_window();
+  show_title_and_login(e);
+  show_status_line(e);
+  if (profile.picks_exercise_file) {
+    con.set_window(1, 2, 80, 25);
+    con.set_attribute(0x1F);
+    con.clear_window();
+    content::choose_exercise_file(e);
+    if (e.file_not_chosen == 0) content::load_exercise_file(e);
+  }
+  con.set_window(1, 2, 80, 25);
+  con.set_attribute(0x0F);
+  con.clear_window();
+  guide::draw_keyboard_guide(e);
+  session::choose_work_mode(e, e.work_mode);
+  con.cursor_hide();
+  session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
+
+  con.display_restore();
+  con.set_background(15);
+  if (con.display_is_monochrome())
+    con.set_attribute(14);
+  else
+    con.set_foreground(1);
+  show_closing_banner(con);
+  wait_seconds(e, 0.75);
+  con.cursor_show();
+  con.set_attribute(7);
+  con.present();
+  return 0;
+}
+
+}  // namespace drux::programs

@@ -1,0 +1,25 @@
+// The entry routine every program runs: the command line, the title and
+// login, the session, the closing banner.
+#pragma once
+
+#include "platform/backend.h"
+#include "session/engine.h"
+#include "session/profile.h"
+
+namespace drux::programs {
+
+// Runs a whole program on `backend`; returns the exit status.
+int run_program(const session::Profile& profile, platform::Backend& backend, int argc,
+                char** argv);
+
+// The same on an engine that is already set up (drives, viewer).
+int run_engine(session::Engine& e, int argc, char** argv);
+
+// Whether the first argument asks for the usage line ("/?" or "/h", any case).
+bool usage_requested(int argc, char** argv);
+
+// main() of every program: handles "/?" without a terminal, opens the
+// terminal and runs the program.
+int program_main(const session::Profile& profile, int argc, char** argv);
+
+}  // namespace drux::programs
