@@ -1,0 +1,278 @@
+#include "content/file_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+#include "console/keys.h"
+#include "content/exercise_file.h"
+#include "platform/cp852.h"
+#include "platform/headless.h"
+#include "support/harness.h"
+
+namespace drux::test {
+namespace {
+
+using content::folder_file_names;
+using content::pick_exercise_file;
+
+constexpr std::uint8_t kNormal = 0x70;
+constexpr std::uint8_t kHighlight = 0x0E;
+
+std::string entry(const std::string& name) {
+  std::string s = " " + name;
+  s.resize(14, ' ');
+  return s;
+}
+
+std::string numbered(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "VAJA%03d.TXT", i);
+  return name;
+}
+
+struct Picker : ::testing::Test {
+  Harness h{programs::molva_profile()};
+  std::filesystem::path folder = temp_folder("picker");
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  void make_files(std::vector<std::string> names) {
+    // Created out of order, so that the order on screen is the picker's.
+    std::shuffle(names.begin(), names.end(), std::mt19937(3));
+    for (auto& n : names) std::ofstream(folder / n) << "1 = 1 x\n";
+  }
+  // Runs the picker over the folder with these keys; a script that runs out
+  // leaves the picker open to be looked at.
+  std::string pick(std::initializer_list<int> keys) {
+    for (int k : keys) h.backend.push_key(k);
+    try {
+      return pick_exercise_file(h.e, folder_file_names(folder), 34, 3, kNormal, kHighlight);
+    } catch (const platform::ScriptExhausted&) {
+      return "<open>";
+    }
+  }
+  void push_repeated(int key, int times) {
+    for (int i = 0; i < times; ++i) h.backend.push_key(key);
+  }
+
+  // The list rows 4..23, columns 35..48.
+  std::string list_row(int r) const { return h.text(35, 3 + r, 14); }
+  bool row_is(int r, const std::string& name, std::uint8_t attribute) const {
+    if (list_row(r) != entry(name)) return false;
+    for (int c = 35; c <= 48; ++c)
+      if (h.attr(c, 3 + r) != attribute) return false;
+    return true;
+  }
+  void expect_frame_whole() const {
+    EXPECT_EQ(h.ch(34, 3), 0xDA);
+    EXPECT_EQ(h.ch(49, 3), 0xBF);
+    EXPECT_EQ(h.ch(34, 24), 0xC0);
+    EXPECT_EQ(h.ch(49, 24), 0xD9);
+    for (int c = 35; c <= 48; ++c) {
+      EXPECT_EQ(h.ch(c, 3), 0xC4) << c;
+      EXPECT_EQ(h.ch(c, 24), 0xC4) << c;
+    }
+    for (int r = 4; r <= 23; ++r) {
+      EXPECT_EQ(h.ch(34, r), 0xB3) << r;
+      EXPECT_EQ(h.ch(49, r), 0xB3) << r;
+      EXPECT_EQ(h.attr(49, r), kNormal) << r;
+    }
+  }
+};
+
+TEST_F(Picker, OneFileIsShownAndChosenWithEnter) {
+  make_files({"DOMACA.TXT"});
+  h.backend.push_key(keys::kEnter);
+  auto name = pick_exercise_file(h.e, folder_file_names(folder), 34, 3, kNormal, kHighlight);
+  EXPECT_EQ(name, "DOMACA.TXT");
+  EXPECT_EQ(h.e.exercise_file_name, "DOMACA.TXT");
+  EXPECT_EQ(h.e.file_not_chosen, 0);
+  EXPECT_TRUE(row_is(1, "DOMACA.TXT", kHighlight));
+  EXPECT_EQ(list_row(2), std::string(14, ' '));
+  expect_frame_whole();
+  // The list window is left current: 15 columns, 20 rows inside the frame.
+  auto s = h.con.get_console_state();
+  EXPECT_EQ(s.left, 35);
+  EXPECT_EQ(s.right, 49);
+  EXPECT_EQ(s.top, 4);
+  EXPECT_EQ(s.bottom, 23);
+}
+
+TEST_F(Picker, EscChoosesNothing) {
+  make_files({"A.TXT", "B.TXT"});
+  EXPECT_EQ(pick({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(h.e.exercise_file_name, "");
+  EXPECT_EQ(h.e.file_not_chosen, 1);
+}
+
+TEST_F(Picker, TwentyFiveFilesScrollUnderAWholeFrame) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 25; ++i) names.push_back(numbered(i));
+  make_files(names);
+
+  // Up on the first name does nothing.
+  EXPECT_EQ(pick({keys::kUp, keys::kUp}), "<open>");
+  for (int r = 1; r <= 20; ++r)
+    EXPECT_TRUE(row_is(r, numbered(r), r == 1 ? kHighlight : kNormal)) << r;
+  expect_frame_whole();
+
+  // Down to row 20, then once more: the list moves up by one line.
+  push_repeated(keys::kDown, 19);
+  EXPECT_EQ(pick({}), "<open>");
+  EXPECT_TRUE(row_is(20, numbered(20), kHighlight));
+  EXPECT_TRUE(row_is(1, numbered(1), kNormal));
+}
+
+TEST_F(Picker, DownOnTheLastRowScrollsAndUpOnTheFirstScrollsBack) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 25; ++i) names.push_back(numbered(i));
+  make_files(names);
+
+  push_repeated(keys::kDown, 20);
+  EXPECT_EQ(pick({}), "<open>");
+  for (int r = 1; r <= 20; ++r)
+    EXPECT_TRUE(row_is(r, numbered(r + 1), r == 20 ? kHighlight : kNormal)) << r;
+  expect_frame_whole();
+
+  // Two lines down past the window, then back up to the first name: the
+  // last two steps up move the list down again.
+  push_repeated(keys::kDown, 21);
+  push_repeated(keys::kUp, 21);
+  EXPECT_EQ(pick({}), "<open>");
+  EXPECT_TRUE(row_is(1, numbered(1), kHighlight));
+  EXPECT_TRUE(row_is(2, numbered(2), kNormal));
+  EXPECT_TRUE(row_is(20, numbered(20), kNormal));
+  expect_frame_whole();
+}
+
+TEST_F(Picker, TwoHundredFilesAreAllReachable) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 200; ++i) names.push_back(numbered(i));
+  make_files(names);
+  // Every step down shows the selected name highlighted: on its row while
+  // the window has room, then always on row 20.
+  for (int step = 1; step < 200; step += 37) {
+    push_repeated(keys::kDown, step);
+    EXPECT_EQ(pick({}), "<open>");
+    int row = std::min(step + 1, 20);
+    EXPECT_TRUE(row_is(row, numbered(step + 1), kHighlight)) << step;
+    if (row == 20) {
+      EXPECT_TRUE(row_is(1, numbered(step + 1 - 19), kNormal)) << step;
+    }
+  }
+  push_repeated(keys::kDown, 250);  // past the last name nothing moves
+  EXPECT_EQ(pick({keys::kEnter}), numbered(200));
+  EXPECT_TRUE(row_is(20, numbered(200), kHighlight));
+  EXPECT_TRUE(row_is(19, numbered(199), kNormal));
+  expect_frame_whole();
+}
+
+TEST_F(Picker, EmptyOrMissingFolderSaysSoAndWaitsForEnterOrEsc) {
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "empty");
+    Harness fresh{programs::molva_profile()};
+    auto where = missing ? folder / "NI" : folder;
+    for (int k : {int('a'), keys::kDown, keys::kUp, keys::kF1, missing ? keys::kEsc : keys::kEnter})
+      fresh.backend.push_key(k);
+    auto name = pick_exercise_file(fresh.e, folder_file_names(where), 34, 3, kNormal, kHighlight);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(fresh.e.file_not_chosen, 1);
+    EXPECT_EQ(fresh.backend.keys_left(), 0u);
+    EXPECT_EQ(fresh.text(35, 4, 14), "NE NAJDEM  *.*");
+    EXPECT_EQ(fresh.attr(35, 4), kNormal);
+    EXPECT_EQ(fresh.con.attribute(), 0x0F);
+  }
+}
+
+TEST_F(Picker, ListsOrdinaryFilesSortedByteWise) {
+  make_files({"b.txt", "B.TXT", "_X", "a", "Z9.TXT", "ČRKE.TXT", "ABCDEFGHIJKLMNOP.TXT"});
+  std::filesystem::create_directories(folder / "MAPA");
+  std::ofstream(folder / ".skrita") << "x";
+  EXPECT_EQ(pick({keys::kDown, keys::kDown, keys::kDown, keys::kEnter}), "_X");
+  std::vector<std::string> order = {"ABCDEFGHIJKLMNOP.TXT",
+                                    "B.TXT",
+                                    "Z9.TXT",
+                                    "_X",
+                                    "a",
+                                    "b.txt",
+                                    "\xAC"
+                                    "RKE.TXT"};
+  for (int r = 1; r <= 7; ++r)
+    EXPECT_EQ(list_row(r), entry(order[static_cast<std::size_t>(r - 1)].substr(0, 13))) << r;
+  EXPECT_EQ(list_row(8), std::string(14, ' '));
+  expect_frame_whole();
+}
+
+TEST_F(Picker, LongNameIsCutOnScreenButChosenWhole) {
+  make_files({"ZELO_DOLGO_IME_VAJE.TXT"});
+  EXPECT_EQ(pick({keys::kEnter}), "ZELO_DOLGO_IME_VAJE.TXT");
+  EXPECT_EQ(list_row(1), " ZELO_DOLGO_IM");
+  expect_frame_whole();
+}
+
+// Host folders allow names no DOS folder could hold; on the last row a line
+// end in one would scroll the list window, frame edge included.
+TEST_F(Picker, ControlCharactersInANameShowAsGlyphs) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 19; ++i) names.push_back(numbered(i));
+  names.push_back("Z\n\r\bQ\a.TXT");
+  make_files(names);
+  push_repeated(keys::kDown, 19);
+  EXPECT_EQ(pick({keys::kEnter}), "Z\n\r\bQ\a.TXT");
+  EXPECT_TRUE(row_is(20, "Z\n\r\bQ\a.TXT", kHighlight));
+  EXPECT_TRUE(row_is(1, numbered(1), kNormal));
+  EXPECT_EQ(h.backend.beeps(), 0);
+  expect_frame_whole();
+}
+
+TEST_F(Picker, PatternSelectsNames) {
+  make_files({"A.TXT", "B.DOC", "README", "c.txt"});
+  auto all = folder_file_names(folder, "*.*");
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{"A.TXT", "B.DOC", "README", "c.txt"}));
+  auto txt = folder_file_names(folder, "*.TXT");
+  std::sort(txt.begin(), txt.end());
+  EXPECT_EQ(txt, (std::vector<std::string>{"A.TXT", "c.txt"}));
+  EXPECT_TRUE(folder_file_names(std::nullopt).empty());
+}
+
+// Start-up's view: the exercises folder on drive C, the cursor hidden while
+// the picker is open and shown again after it.
+TEST(ChooseExerciseFile, PicksFromTheExercisesFolderOfDriveC) {
+  Harness h{programs::molvkor_profile()};
+  auto drive = temp_folder("choose");
+  std::filesystem::create_directories(drive / "ZVK" / "VAJE");
+  for (auto n : {"PRVA.TXT", "DRUGA.TXT", "TRETJA.TXT"})
+    std::ofstream(drive / "ZVK" / "VAJE" / n) << "5 = 1 T\nh\nggg\nhhh\ngah\n";
+  h.e.drives.roots['C'] = drive;
+  if (!h.e.drives.resolve("C:\\ZVK\\VAJE").has_value()) {
+    std::filesystem::remove_all(drive);
+    GTEST_SKIP() << "drive mapping not available yet";
+  }
+  h.backend.push_keys({keys::kDown, keys::kEnter});
+  content::choose_exercise_file(h.e);
+  EXPECT_EQ(h.e.exercise_file_name, "PRVA.TXT");
+  EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\PRVA.TXT");
+  EXPECT_EQ(h.e.file_not_chosen, 0);
+  EXPECT_TRUE(h.con.cursor_visible());
+  EXPECT_FALSE(h.backend.presented_cursor_visible());
+  EXPECT_EQ(h.text(35, 4, 14), entry("DRUGA.TXT"));
+  EXPECT_EQ(content::load_exercise_file(h.e), 0);
+  EXPECT_EQ(h.e.set.line(2), "hhh");
+  std::filesystem::remove_all(drive);
+}
+
+TEST(ChooseExerciseFile, EscKeepsTheFolderAsThePath) {
+  Harness h{programs::molva_profile()};
+  h.backend.push_key(keys::kEsc);
+  content::choose_exercise_file(h.e);
+  EXPECT_EQ(h.e.exercise_file_name, "");
+  EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\");
+  EXPECT_EQ(h.e.file_not_chosen, 1);
+  EXPECT_TRUE(h.con.cursor_visible());
+}
+
+}  // namespace
+}  // namespace drux::test

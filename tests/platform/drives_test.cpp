@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/drives.h"
+
+namespace fs = std::filesystem;
+
+namespace drux::platform {
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct Drives : ::testing::Test {
+  fs::path tmp = fs::temp_directory_path() / ("drux-drives-" + std::to_string(getpid()));
+  fs::path c = tmp / "c";
+  DriveMap map;
+  fs::path cwd_before = fs::current_path();
+
+  void SetUp() override {
+    fs::create_directories(c / "ZVK" / "Vaje");
+    std::ofstream(c / "ZVK" / "Vaje" / "prva.txt") << "x";
+    std::ofstream(c / "\xc4\x8drke.txt") << "x";  // črke.txt
+    map.roots['C'] = c;
+  }
+  void TearDown() override {
+    fs::current_path(cwd_before);
+    fs::remove_all(tmp);
+  }
+};
+
+TEST_F(Drives, DosPathsMapToHostPaths) {
+  fs::create_directories(c / "ZVK" / "Vaje" / "SUB");
+  fs::current_path(c / "ZVK");
+  const fs::path vaje = c / "ZVK" / "Vaje";
+  struct Case {
+    const char* dos;
+    fs::path host;
+  } cases[] = {
+      {"C:\\ZVK\\VAJE\\PRVA.TXT", vaje / "prva.txt"},     // case-insensitive, every level
+      {"c:\\zvk\\vaje\\prva.txt", vaje / "prva.txt"},
+      {"C:/ZVK/VAJE/PRVA.TXT", vaje / "prva.txt"},
+      {"C:\\ZVK\\VAJE\\NOVA.TXT", vaje / "NOVA.TXT"},     // a new file keeps its name
+      {"C:\\NI\\TAM.TXT", c / "NI" / "TAM.TXT"},         // nor does a missing folder match
+      {"C:\\\xac" "RKE.TXT", c / "\xc4\x8drke.txt"},       // ČRKE in code page 852
+      {"C:\\", c},
+      {"C:", c},
+      {"C:\\..\\..\\ZVK", c / "ZVK"},                    // never above the root
+      {"C:\\ZVK\\..\\..\\..\\x", c / "x"},
+      {"C:\\ZVK\\.\\VAJE\\SUB\\..\\PRVA.TXT", vaje / "prva.txt"},
+      {"vaje\\prva.txt", vaje / "prva.txt"},             // relative to the current folder
+      {"..\\zvk\\VAJE", vaje},
+      {".", c / "ZVK"},
+  };
+  for (const auto& k : cases) {
+    auto got = map.resolve(k.dos);
+    ASSERT_TRUE(got) << k.dos;
+    EXPECT_EQ(got->lexically_normal(), k.host.lexically_normal()) << k.dos;
+  }
+}
+
+TEST_F(Drives, UnmappedDriveHasNoPath) {
+  EXPECT_FALSE(map.resolve("Q:\\X.TXT"));
+  EXPECT_FALSE(map.resolve("A:\\DRUXSTA.TXT"));
+}
+
+TEST_F(Drives, EnvironmentNamesDrivesAndDefaultsFollowXdg) {
+  ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").string());
+  ScopedEnv b("DRUX_DRIVE_B", (tmp / "bee").string());
+  ScopedEnv noa("DRUX_DRIVE_A", "");
+  ScopedEnv noc("DRUX_DRIVE_C", "");
+  auto m = DriveMap::from_environment();
+  EXPECT_EQ(m.roots.at('A'), tmp / "xdg" / "drux" / "A");
+  EXPECT_EQ(m.roots.at('B'), tmp / "bee");
+  // The bundled drive holds the exercises folder, from the build tree too.
+  ASSERT_TRUE(m.roots.count('C'));
+  EXPECT_TRUE(fs::is_directory(m.roots.at('C') / "ZVK" / "VAJE")) << m.roots.at('C');
+  EXPECT_FALSE(m.roots.count('D'));
+  {
+    ScopedEnv a("DRUX_DRIVE_A", (tmp / "disk").string());
+    EXPECT_EQ(DriveMap::from_environment().roots.at('A'), tmp / "disk");
+  }
+  {
+    ScopedEnv no_xdg("XDG_DATA_HOME", "");
+    ScopedEnv home("HOME", (tmp / "home").string());
+    EXPECT_EQ(DriveMap::from_environment().roots.at('A'),
+              tmp / "home" / ".local" / "share" / "drux" / "A");
+  }
+}
+
+TEST_F(Drives, DriveAIsCreatedWhenFirstWrittenButNothingElse) {
+  ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").string());
+  ScopedEnv a("DRUX_DRIVE_A", "");
+  auto m = DriveMap::from_environment();
+  auto file = m.resolve("A:\\DRUXSTA.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(fs::exists(file->parent_path()));
+  EXPECT_TRUE(ensure_parent_folder(*file));
+  EXPECT_TRUE(fs::is_directory(tmp / "xdg" / "drux" / "A"));
+  EXPECT_TRUE(ensure_parent_folder(*m.resolve("A:\\MAPA\\IZDELEK.TXT")));
+  EXPECT_TRUE(fs::is_directory(tmp / "xdg" / "drux" / "A" / "MAPA"));
+
+  EXPECT_FALSE(ensure_parent_folder(tmp / "elsewhere" / "f.txt"));
+  EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
+}
+
+}  // namespace
+}  // namespace drux::platform

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "platform/key_decoder.h"
+
+namespace drux::platform {
+namespace {
+
+using namespace drux::keys;
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<int> keys;
+};
+
+// Each terminal's bytes for the keys the engine acts on, sent in one write
+// and then left alone long enough for every key to be decided.
+const std::vector<Case> kTerminalCases = {
+    // xterm and tmux, normal cursor mode
+    {"xterm F1", "\x1bOP", {kF1}},
+    {"xterm F4", "\x1bOS", {kF4}},
+    {"xterm F5", "\x1b[15~", {kF5}},
+    {"xterm F6", "\x1b[17~", {kF6}},
+    {"xterm F10", "\x1b[21~", {kF10}},
+    {"xterm F11", "\x1b[23~", {kF11}},
+    {"xterm F12", "\x1b[24~", {kF12}},
+    {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {kUp, kDown, kRight, kLeft}},
+    {"xterm Home End", "\x1b[H\x1b[F", {kHome, kEnd}},
+    {"tmux Home End", "\x1b[1~\x1b[4~", {kHome, kEnd}},
+    {"Ins Del", "\x1b[2~\x1b[3~", {kIns, kDel}},
+    {"PgUp PgDn", "\x1b[5~\x1b[6~", {kPageUp, kPageDown}},
+    // application cursor mode (SS3)
+    {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {kUp, kDown, kRight, kLeft}},
+    {"SS3 Home End", "\x1bOH\x1bOF", {kHome, kEnd}},
+    {"keypad Enter and digits", "\x1bOM\x1bOp\x1bOy\x1bOk", {13, '0', '9', '+'}},
+    // VT220 / rxvt
+    {"rxvt F1 F4", "\x1b[11~\x1b[14~", {kF1, kF4}},
+    {"rxvt Home End", "\x1b[7~\x1b[8~", {kHome, kEnd}},
+    {"rxvt Ctrl+Del", "\x1b[3^", {300 + 147}},
+    {"rxvt Shift+F5", "\x1b[28~", {300 + 88}},
+    {"rxvt Shift+Up", "\x1b[a", {kUp}},
+    {"rxvt Ctrl+Left", "\x1bOd", {300 + 115}},
+    // Linux console
+    {"linux F1..F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {kF1, kF2, kF3, kF4, kF5}},
+    {"linux F6 F10 F12", "\x1b[17~\x1b[21~\x1b[24~", {kF6, kF10, kF12}},
+    // xterm modifiers: Shift keeps the cursor keys, Ctrl and Alt take the
+    // PC's own codes
+    {"Shift+Up", "\x1b[1;2A", {kUp}},
+    {"Ctrl+Up", "\x1b[1;5A", {300 + 141}},
+    {"Ctrl+Right", "\x1b[1;5C", {300 + 116}},
+    {"Alt+Left", "\x1b[1;3D", {300 + 155}},
+    {"Ctrl+Home", "\x1b[1;5H", {300 + 119}},
+    {"Shift+F1", "\x1b[1;2P", {300 + 84}},
+    {"Ctrl+F5", "\x1b[15;5~", {300 + 98}},
+    {"Alt+F12", "\x1b[24;3~", {300 + 140}},
+    {"old xterm Ctrl+F1", "\x1bO5P", {300 + 94}},
+    {"ESC ESC arrow is Alt", "\x1b\x1b[A", {300 + 152}},
+    {"Shift+Tab", "\x1b[Z", {300 + 15}},
+    // control keys
+    {"Enter Tab Esc", "\r\t\x1b", {kEnter, kTab, kEsc}},
+    {"Backspace both ways", std::string("\x7f\x08", 2), {kBackspace, kBackspace}},
+    {"Ctrl keys", "\x03\x13\x19\x1a", {3, 19, kCtrlY, 26}},
+    {"NUL never gives 0", std::string("\0", 1), {kRefusedKey}},
+    // Alt with a key: the scan code, never the character
+    {"Alt+a", "\x1b" "a", {300 + 30}},
+    {"Alt+A", "\x1b" "A", {300 + 30}},
+    {"Alt+q Alt+m", "\x1bq\x1bm", {300 + 16, 300 + 50}},
+    {"Alt+z on the Slovene keyboard", "\x1bz\x1by", {300 + 21, 300 + 44}},
+    {"Alt+1 Alt+0", "\x1b" "1\x1b" "0", {300 + 120, 300 + 129}},
+    {"Alt+š", "\x1b\xc5\xa1", {300 + 26}},
+    {"Alt+Backspace", "\x1b\x7f", {300 + 14}},
+    {"Alt+punctuation is refused", "\x1b!", {kRefusedKey}},
+    // UTF-8 letters as code page 852
+    {"č š ž ć đ", "\xc4\x8d\xc5\xa1\xc5\xbe\xc4\x87\xc4\x91", {159, 231, 167, 134, 208}},
+    {"Č Š Ž Ć Đ", "\xc4\x8c\xc5\xa0\xc5\xbd\xc4\x86\xc4\x90", {172, 230, 166, 143, 209}},
+    {"plain letters", "aZ ", {'a', 'Z', ' '}},
+    {"a letter code page 852 lacks", "\xc3\xb1x", {kRefusedKey, 'x'}},  // ñ
+    {"a PC glyph is no control key", "\xe2\x98\xba", {kRefusedKey}},   // ☺
+    {"euro sign", "\xe2\x82\xac", {kRefusedKey}},
+    {"emoji", "\xf0\x9f\x98\x80", {kRefusedKey}},
+    {"C1 control", "\xc2\x9b", {kRefusedKey}},
+    {"malformed UTF-8", "\xff\x80" "a", {kRefusedKey, kRefusedKey, 'a'}},
+    {"cut-off UTF-8", "\xc4", {kRefusedKey}},
+    // sequences no key uses are swallowed whole
+    {"unknown CSI", "\x1b[99~x", {kRefusedKey, 'x'}},
+    {"erase display", "\x1b[2J", {kRefusedKey}},
+    {"private CSI", "\x1b[?1049h", {kRefusedKey}},
+    {"mouse-like CSI", "\x1b[<0;10;5M", {kRefusedKey}},
+    {"unknown SS3", "\x1bOz", {kRefusedKey}},
+    {"OSC title: ESC ] is Alt with ]", "\x1b]0;t\x07", {kRefusedKey, '0', ';', 't', 7}},
+    {"CSI broken off by a control byte", "\x1b[1\r", {kRefusedKey, kEnter}},
+    {"CSI broken off by ESC", "\x1b[1\x1b[A", {kRefusedKey, kUp}},
+    {"cut-off CSI", "\x1b[1;5", {kRefusedKey}},
+    {"ESC [ alone", "\x1b[", {kRefusedKey}},
+    {"ESC O alone is Alt+O", "\x1bO", {300 + 24}},
+    {"ESC ESC alone", "\x1b\x1b", {kEsc, kEsc}},
+};
+
+TEST(KeyDecoder, TerminalSequencesGiveKeyCodes) {
+  for (const auto& c : kTerminalCases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.what;
+}
+
+// A chunk of bytes and the millisecond it arrived.
+struct Arrival {
+  std::string bytes;
+  Millis at;
+};
+
+struct TimedCase {
+  const char* what;
+  std::vector<Arrival> arrivals;
+  Millis asked_at;
+  std::vector<int> keys;  // decided by `asked_at`
+};
+
+constexpr Millis T = KeyDecoder::kEscapeTimeout;
+
+const std::vector<TimedCase> kTimedCases = {
+    {"lone ESC just before the timeout", {{"\x1b", 100}}, 100 + T - 1, {}},
+    {"lone ESC at the timeout", {{"\x1b", 100}}, 100 + T, {kEsc}},
+    {"ESC then a just in time is Alt+a", {{"\x1b", 100}, {"a", 100 + T - 1}}, 1000, {300 + 30}},
+    {"ESC then a too late is two keys", {{"\x1b", 100}, {"a", 100 + T}}, 1000, {kEsc, 'a'}},
+    {"ESC then D after a pause", {{"\x1b", 0}, {"d", 200}}, 1000, {kEsc, 'd'}},
+    {"sequence split across reads", {{"\x1b[", 0}, {"1", 10}, {"5~", 20}}, 20, {kF5}},
+    {"sequence split with a gap", {{"\x1b[", 0}, {"15~", T + 5}}, 1000,
+     {kRefusedKey, '1', '5', '~'}},
+    {"UTF-8 split across reads", {{"\xc5", 0}, {"\xa1", 1}}, 1, {231}},
+    {"incomplete sequence waits", {{"\x1b[1;", 0}}, T - 1, {}},
+    {"keys before a waiting ESC are given", {{"ab\x1b", 0}}, 1, {'a', 'b'}},
+};
+
+TEST(KeyDecoder, EscapeTimeoutOnBothSidesOfTheThreshold) {
+  for (const auto& c : kTimedCases) {
+    KeyDecoder d;
+    for (const auto& a : c.arrivals) d.feed(a.bytes, a.at);
+    std::vector<int> got;
+    while (auto k = d.next(c.asked_at)) got.push_back(*k);
+    EXPECT_EQ(got, c.keys) << c.what;
+  }
+}
+
+TEST(KeyDecoder, PendingBytesPromiseAKeyByTheDeadline) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.pending());
+  EXPECT_FALSE(d.deadline());
+  d.feed("\x1b", 1000);
+  EXPECT_FALSE(d.next(1000));
+  EXPECT_TRUE(d.pending());
+  ASSERT_TRUE(d.deadline());
+  EXPECT_EQ(*d.next(*d.deadline()), kEsc);
+  EXPECT_FALSE(d.pending());
+}
+
+TEST(KeyDecoder, LongPasteComesOutKeyByKey) {
+  std::string paste;
+  std::vector<int> expected;
+  for (int i = 0; i < 10000; ++i) {
+    if (i % 10 == 9) {
+      paste += "\xc5\xa1";  // š
+      expected.push_back(231);
+    } else {
+      paste += static_cast<char>('a' + i % 26);
+      expected.push_back('a' + i % 26);
+    }
+  }
+  KeyDecoder d;
+  // As a terminal delivers it: in reads of at most 4096 bytes, a UTF-8
+  // letter sometimes cut in two.
+  for (std::size_t at = 0; at < paste.size(); at += 4095)
+    d.feed(std::string_view(paste).substr(at, 4095), 0);
+  std::vector<int> got;
+  while (auto k = d.next(0)) got.push_back(*k);
+  EXPECT_EQ(got, expected);
+}
+
+TEST(KeyDecoder, HostileBytesNeverComeOutAsEscape) {
+  // Every ESC here starts a sequence, so none may come out as the ESC key.
+  const std::string hostile =
+      "\x1b[2J\x1b]0;title\x07\x1b[6n\x1bP1$r\x1b\\\x1b[?25l\x1b" "c\x1b[999;999H";
+  for (int k : decode_all(hostile)) {
+    EXPECT_NE(k, 0);
+    EXPECT_NE(k, kEsc);
+  }
+}
+
+}  // namespace
+}  // namespace drux::platform

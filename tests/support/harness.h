@@ -1,0 +1,85 @@
+// A whole engine on the headless backend: scripted keys in, a fake tick
+// clock, cells and files out.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "platform/headless.h"
+#include "programs/profiles.h"
+#include "session/engine.h"
+#include "session/session_loop.h"
+#include "guide/keyboard_guide.h"
+#include "content/exercise_set.h"
+
+namespace drux::test {
+
+struct Harness {
+  explicit Harness(const session::Profile& p = programs::drux_profile())
+      : profile(p), con(backend), e(con, profile) {
+    e.user_name = "Ana";
+    e.set = profile.make_exercises();
+  }
+  platform::HeadlessBackend backend;
+  session::Profile profile;  // a copy a test may change
+  console::Console con;
+  session::Engine e;
+
+  // Text of `length` cells from absolute (column, row), code page 852.
+  std::string text(int column, int row, int length) const {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += static_cast<char>(con.cell(column + i, row).ch);
+    return s;
+  }
+  std::string row(int r) const { return text(1, r, 80); }
+  std::uint8_t attr(int column, int row) const { return con.cell(column, row).attr; }
+  std::uint8_t ch(int column, int row) const { return con.cell(column, row).ch; }
+
+  // Uses exercises of our own: each entry is one exercise of three lines.
+  void use_exercises(const std::vector<std::array<std::string, 3>>& blocks) {
+    e.set = content::course_set(blocks, static_cast<int>(blocks.size()), 0, {});
+  }
+
+  // Presents the exercise at index current_exercise and runs the session
+  // loop until the learner leaves or the key script ends. Answers true when
+  // the learner left.
+  bool run_session() {
+    backend.keep_history(true);
+    con.set_window(1, 2, 80, 25);
+    con.set_attribute(0x0F);
+    con.clear_window();
+    guide::draw_keyboard_guide(e);
+    con.cursor_hide();
+    try {
+      session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
+    } catch (const platform::ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Whether any presented screen showed `text` (code page 852) somewhere.
+  bool ever_shown(std::string_view text) const {
+    for (const auto& screen : backend.history())
+      for (int r = 0; r < platform::kRows; ++r) {
+        std::string row;
+        for (int c = 0; c < platform::kColumns; ++c)
+          row += static_cast<char>(screen[static_cast<std::size_t>(r * 80 + c)].ch);
+        if (row.find(text) != std::string::npos) return true;
+      }
+    return false;
+  }
+};
+
+// A fresh empty folder under the system's temporary folder.
+inline std::filesystem::path temp_folder(const std::string& name) {
+  auto p = std::filesystem::temp_directory_path() /
+           ("drux-test-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+}  // namespace drux::test
