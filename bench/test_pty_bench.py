@@ -1,0 +1,109 @@
+"""Checks of the pty benchmark's own parts: its terminal model, its reading
+of the course text, its key script, and its pty plumbing against cat."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pty_bench as pb  # noqa: E402
+
+
+class TerminalTest(unittest.TestCase):
+    def screen(self, *chunks):
+        t = pb.Terminal()
+        for c in chunks:
+            t.feed(c)
+        return t
+
+    def test_sequences_ncurses_sends(self):
+        cases = [
+            # (output, row, expected start of that row)
+            (b"\x1b[?1049h\x1b[22;0;0t\x1b[3;5Habc", 2, "    abc"),
+            (b"\x1b[1;1Hx\x1b[4b", 0, "xxxxx "),  # REP repeats the last glyph
+            (b"\x1b[1;1Habcdef\x1b[1;2H\x1b[3X", 0, "a   ef"),  # ECH
+            (b"\x1b[1;1Habcdef\x1b[1;3H\x1b[K", 0, "ab    "),
+            (b"\x1b[1;1Habc\x1b[1;2H\x1b[P", 0, "ac "),
+            (b"\x1b[1;1Habc\x1b[1;2H\x1b[@", 0, "a bc"),
+            (b"\x1b]0;title\x07\x1b[2;1H\x1b[97m\x1b[40mok\x1b(B\x1b[m", 1, "ok "),
+            (b"\x1b[5;10Hab\x1b[2Dz\r\x1b[Cq", 4, " q       zb"),
+        ]
+        for data, row, expected in cases:
+            with self.subTest(data=data):
+                self.assertTrue(self.screen(data).text(row).startswith(expected))
+
+    def test_utf8_split_between_reads_and_bell(self):
+        t = self.screen(b"\x1b[1;1H\xc4", b"\x8d\x07\xe2\x95", b"\x90")
+        self.assertTrue(t.text(0).startswith("č═"))
+        self.assertEqual(t.bells, 1)
+
+    def test_wrap_is_deferred_at_the_last_column(self):
+        t = self.screen(b"\x1b[1;80HA")
+        self.assertEqual(t.text(0)[79], "A")
+        self.assertEqual((t.x, t.y), (79, 0))
+        t.feed(b"B")
+        self.assertEqual(t.text(1)[0], "B")
+
+    def test_insert_and_delete_lines_stay_in_the_scroll_region(self):
+        rows = b"".join(b"\x1b[%d;1H%d" % (r, r % 10) for r in range(1, 26))
+        t = self.screen(rows, b"\x1b[24;25r\x1b[24;1H\x1b[L\x1b[r")
+        self.assertEqual([t.text(r)[0] for r in (22, 23, 24)], ["3", " ", "4"])
+        t.feed(b"\x1b[1;1H\x1b[M")
+        self.assertEqual(t.text(0)[0], "2")
+        self.assertEqual(t.text(24)[0], " ")
+
+
+class CourseTest(unittest.TestCase):
+    def read(self, text):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
+            f.write(text)
+        try:
+            return pb.read_course(f.name)
+        finally:
+            os.unlink(f.name)
+
+    def test_blocks_comments_and_verbatim_lines(self):
+        text = "# kom\n\n[1]\nfff jjj \r\n# ni komentar\n\n[2]\nčšž\n"
+        self.assertEqual(self.read(text), [["fff jjj ", "# ni komentar", ""], ["čšž", "", ""]])
+
+    def test_short_broken_and_missing_texts(self):
+        cases = [
+            ("", []),
+            ("# samo komentar\n", []),
+            ("[1]\na\nb\nc\n[3]\nx\ny\nz\n", [["a", "b", "c"]]),  # a gap ends the course
+            ("[1]\na\nb\nc\nnesmisel\n", [["a", "b", "c"]]),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(self.read(text), expected)
+        self.assertEqual(pb.read_course("/nonexistent/course.txt"), [])
+
+
+class ScriptTest(unittest.TestCase):
+    def test_a_wrong_key_before_every_twentieth_stroke(self):
+        s = pb.Script()
+        keys = s.line_keys("q" * 30) + [s.enter("submit")] + s.line_keys("a" * 10)
+        wrong = [i for i, (kind, _) in enumerate(keys) if kind == "wrong"]
+        self.assertEqual(wrong, [19, 39])
+        self.assertEqual(keys[19][1], b"w")  # never the key that is due
+        self.assertEqual(keys[39][1], b"q")
+        self.assertEqual(sum(1 for kind, _ in keys if kind == "char"), 40)
+
+    def test_percentile(self):
+        self.assertEqual(pb.percentile(list(range(101)), 95), 95)
+        self.assertIsNone(pb.percentile([], 95))
+
+
+class FloorTest(unittest.TestCase):
+    def test_cat_in_the_pty_echoes_each_key(self):
+        keys = [("char", "a".encode()), ("char", "č".encode()), ("submit", b"\r")]
+        with tempfile.TemporaryDirectory() as work:
+            records, child = pb.floor_run(keys, 0.02, work)
+        self.assertEqual([r["bytes"] for r in records], [1, 2, 1])
+        self.assertTrue(all(r["latency_ms"] is not None for r in records))
+        self.assertIsNotNone(child.cpu_seconds)
+
+
+if __name__ == "__main__":
+    unittest.main()
