@@ -105,6 +105,21 @@ void Console::put_string(std::string_view text) {
   for (char c : text) put_char(c);
 }
 
+void Console::put_number(int value, int digits) {
+  char text[16];
+  char* end = text + sizeof text;
+  char* p = end;
+  // In unsigned arithmetic, so that the smallest int has a magnitude too.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (end - p < std::min(digits, 11)) *--p = '0';
+  if (value < 0) *--p = '-';
+  put_string(std::string_view(p, static_cast<std::size_t>(end - p)));
+}
+
 void Console::put_formatted(const char* format, ...) {
   char small[256];
   va_list args;

@@ -97,6 +97,9 @@ class Console {
   // cell showing its glyph, control codes included; nothing is interpreted.
   void put_text(std::string_view text);
   void put_formatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A whole number, padded with zeros to at least `digits` digits, as
+  // printf's "%0*d" writes it. The status figures use it on every keystroke.
+  void put_number(int value, int digits);
   void get_cells(int left, int top, int right, int bottom, std::uint8_t* buffer) const;
   void put_cells(int left, int top, int right, int bottom, const std::uint8_t* buffer);
   void insert_line();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/ascii_glyphs.h"
 #include "platform/cp852.h"
@@ -96,8 +97,14 @@ void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row
     row_ = column_ = -1;
   }
   for (int row = 0; row < kRows; ++row) {
+    // Most frames change a cell or two: skip the rows that did not change
+    // with one comparison each, rather than cell by cell.
+    const std::size_t first = index_of(row, 0);
+    if (shown_valid_ &&
+        std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0)
+      continue;
     for (int column = 0; column < kColumns; ++column) {
-      const std::size_t i = index_of(row, column);
+      const std::size_t i = first + static_cast<std::size_t>(column);
       const Cell& cell = screen[i];
       if (shown_valid_ && shown_[i] == cell) continue;
       if (t_.last_cell_scrolls && row == kRows - 1 && column == kColumns - 1) continue;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "console/keys.h"
 #include "guide/code_table.h"
@@ -18,6 +19,11 @@
 
 namespace drux::session {
 namespace {
+
+// The typing line is drawn whole: what was typed, then blanks.
+constexpr std::string_view kBlankLine =
+    "                                                                             ";
+static_assert(kBlankLine.size() == kLineWidth);
 
 constexpr int kTypingRow = 22;
 
@@ -144,13 +150,13 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
   con.cursor_show();
   ed.insert_mode = 1;
   for (;;) {
-    std::string shown = ed.typed_line.substr(0, kLineWidth);
-    shown.resize(kLineWidth, ' ');
+    const std::string_view typed = std::string_view(ed.typed_line).substr(0, kLineWidth);
     con.cursor_hide();
     con.set_window(1, 1, 80, 25);
     con.set_attribute(attribute);
     con.goto_xy(left + 1, top + 1);
-    con.put_text(shown);
+    con.put_text(typed);
+    con.put_text(kBlankLine.substr(typed.size()));
     show_cursor_column(e, ed.cursor_index + 1);
     con.goto_xy(left + 1 + ed.cursor_index, top + 1);
     con.cursor_show();

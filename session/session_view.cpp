@@ -15,7 +15,7 @@ void show_exercise_number(Engine& e) {
   con.save_console_state();
   con.set_window(72, 1, 80, 1);
   con.set_attribute(con.colours().status);
-  con.put_formatted("%03d", content::shown_number(e.set, e.set.current_exercise));
+  con.put_number(content::shown_number(e.set, e.set.current_exercise), 3);
   con.restore_console_state();
 }
 
@@ -24,13 +24,13 @@ void show_work_mode(Engine& e) {
   con.save_console_state();
   con.set_window(79, 1, 80, 1);
   con.set_attribute(con.colours().status);
-  con.put_formatted("%1d", e.work_mode);
+  con.put_number(e.work_mode, 1);
   con.restore_console_state();
 }
 
 void show_cursor_column(Engine& e, int n) {
   e.con.goto_xy(76, 21);
-  e.con.put_formatted("%02d", n);
+  e.con.put_number(n, 2);
 }
 
 void show_template_line(Engine& e) {
