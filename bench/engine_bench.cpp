@@ -80,10 +80,9 @@ class BenchBackend : public platform::HeadlessBackend {
 // Nine exercises of lines 60 to 76 characters long, with the Slovene
 // letters (which are single bytes inside, but two on the wire).
 std::vector<std::array<std::string, 3>> own_exercises() {
-  static const char* const words[] = {"kaj",    "je",     "šola",  "čaša", "žaba",  "dež",
-                                      "lesa",   "jaz",    "sem",   "doma", "krava", "miš",
-                                      "češnja", "žlica",  "dan",   "noč",  "vas",   "fižol",
-                                      "jelša",  "kolo",   "sladek", "ježek"};
+  static const char* const words[] = {
+      "kaj", "je",     "šola",  "čaša", "žaba", "dež", "lesa",  "jaz",   "sem",  "doma",   "krava",
+      "miš", "češnja", "žlica", "dan",  "noč",  "vas", "fižol", "jelša", "kolo", "sladek", "ježek"};
   std::vector<std::array<std::string, 3>> blocks;
   std::size_t w = 0;
   for (int ex = 0; ex < 9; ++ex) {
@@ -156,7 +155,8 @@ std::vector<int> course_script(const content::ExerciseSet& set) {
   for (int ex = 0; ex < set.exercise_count; ++ex) {
     for (int l = 1; l <= set.lines_per_exercise; ++l) {
       for (char c : set.line(ex * set.lines_per_exercise + l)) {
-        if ((keys.size() + 1) % 20 == 0) keys.push_back(static_cast<unsigned char>(c) == kWrongKey ? 'w' : kWrongKey);
+        if ((keys.size() + 1) % 20 == 0)
+          keys.push_back(static_cast<unsigned char>(c) == kWrongKey ? 'w' : kWrongKey);
         keys.push_back(static_cast<unsigned char>(c));
       }
       keys.push_back(keys::kEnter);
@@ -169,8 +169,8 @@ std::vector<int> course_script(const content::ExerciseSet& set) {
 void report(benchmark::State& state, long keys_per_iteration, double cells_per_key,
             double presents_per_key) {
   state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(keys_per_iteration), benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+      static_cast<double>(keys_per_iteration),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["cells/key"] = cells_per_key;
   state.counters["presents/key"] = presents_per_key;
 }
@@ -193,7 +193,8 @@ void BM_Loop_CorrectCharacter(benchmark::State& state) {
   b.backend.next_key = [&b] {
     auto& ed = b.e.ed;
     if (ed.line_length >= ed.template_length) b.clear_line();  // never submits
-    return static_cast<int>(static_cast<unsigned char>(ed.template_line[static_cast<std::size_t>(ed.line_length)]));
+    return static_cast<int>(
+        static_cast<unsigned char>(ed.template_line[static_cast<std::size_t>(ed.line_length)]));
   };
   auto [cells, presents] = count_pass(b, kBatch);
   for (auto _ : state) b.run_keys(kBatch);
@@ -257,8 +258,8 @@ void BM_TypeCharacter_Correct(benchmark::State& state) {
   auto& ed = b.e.ed;
   for (auto _ : state) {
     if (ed.line_length >= ed.template_length) b.clear_line();
-    session::type_character(
-        b.e, static_cast<unsigned char>(ed.template_line[static_cast<std::size_t>(ed.line_length)]));
+    session::type_character(b.e, static_cast<unsigned char>(
+                                     ed.template_line[static_cast<std::size_t>(ed.line_length)]));
   }
 }
 BENCHMARK(BM_TypeCharacter_Correct);

@@ -63,9 +63,7 @@ void Console::scroll_up() {
 void Console::put_char(char ch) {
   const int height = bottom_ - top_ + 1;
   switch (static_cast<unsigned char>(ch)) {
-    case 7:
-      backend_.beep();
-      return;
+    case 7: backend_.beep(); return;
     case 8:
       if (cursor_column_ > 1) --cursor_column_;
       return;
@@ -75,11 +73,8 @@ void Console::put_char(char ch) {
         cursor_row_ = height;
       }
       return;
-    case 13:
-      cursor_column_ = 1;
-      return;
-    default:
-      break;
+    case 13: cursor_column_ = 1; return;
+    default: break;
   }
   put_glyph(static_cast<std::uint8_t>(ch));
 }
@@ -262,20 +257,20 @@ void Console::draw_frame(int left, int top, int right, int bottom, std::uint8_t 
   set_window(left + 1, top + 1, right - 1, bottom - 1);
 }
 
-void Console::draw_double_frame(int left, int top, int right, int bottom,
-                                std::uint8_t attribute, bool save) {
+void Console::draw_double_frame(int left, int top, int right, int bottom, std::uint8_t attribute,
+                                bool save) {
   static constexpr char corners[4] = {'\xC9', '\xBB', '\xC8', '\xBC'};  // ╔ ╗ ╚ ╝
   draw_frame(left, top, right, bottom, attribute, save, corners, '\xCD', '\xBA');
 }
 
-void Console::draw_single_frame(int left, int top, int right, int bottom,
-                                std::uint8_t attribute, bool save) {
+void Console::draw_single_frame(int left, int top, int right, int bottom, std::uint8_t attribute,
+                                bool save) {
   static constexpr char corners[4] = {'\xDA', '\xBF', '\xC0', '\xD9'};  // ┌ ┐ └ ┘
   draw_frame(left, top, right, bottom, attribute, save, corners, '\xC4', '\xB3');
 }
 
-void Console::draw_shaded_frame(int left, int top, int right, int bottom,
-                                std::uint8_t attribute, bool save) {
+void Console::draw_shaded_frame(int left, int top, int right, int bottom, std::uint8_t attribute,
+                                bool save) {
   static constexpr char corners[4] = {'\xB1', '\xB1', '\xB1', '\xB1'};  // ▒
   draw_frame(left, top, right, bottom, attribute, save, corners, '\xB1', '\xB1');
 }
@@ -315,8 +310,7 @@ void Console::restore_console_state() {
 }
 
 void Console::present() {
-  backend_.present(screen_, left_ + cursor_column_ - 1, top_ + cursor_row_ - 1,
-                   cursor_visible());
+  backend_.present(screen_, left_ + cursor_column_ - 1, top_ + cursor_row_ - 1, cursor_visible());
 }
 
 int Console::read_key() {
@@ -324,7 +318,9 @@ int Console::read_key() {
   return backend_.read_key();
 }
 
-bool Console::key_waiting() { return backend_.key_waiting(); }
+bool Console::key_waiting() {
+  return backend_.key_waiting();
+}
 
 void Console::sleep_ms(int milliseconds) {
   present();
@@ -336,7 +332,9 @@ void Console::cursor_hide() {
   cursor_shape_ = kCursorInvisible;
 }
 
-void Console::cursor_show() { cursor_shape_ = remembered_cursor_shape_; }
+void Console::cursor_show() {
+  cursor_shape_ = remembered_cursor_shape_;
+}
 
 std::uint8_t Console::read_char_at_cursor() const {
   return cell(left_ + cursor_column_ - 1, top_ + cursor_row_ - 1).ch;

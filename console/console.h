@@ -18,11 +18,11 @@ using platform::Screen;
 
 // Colour roles; the monochrome display replaces the four marked ones.
 struct ColourScheme {
-  std::uint8_t window = 0x70;   // mono 0x78
-  std::uint8_t work = 0x1B;     // mono 0x78
+  std::uint8_t window = 0x70;  // mono 0x78
+  std::uint8_t work = 0x1B;    // mono 0x78
   std::uint8_t text = 0x0F;
-  std::uint8_t page = 0x0F;     // mono 0x78
-  std::uint8_t title = 0x3E;    // mono 0x78
+  std::uint8_t page = 0x0F;   // mono 0x78
+  std::uint8_t title = 0x3E;  // mono 0x78
   std::uint8_t status = 0x6F;
   std::uint8_t key = 0x70;
   std::uint8_t key_new = 0x3F;

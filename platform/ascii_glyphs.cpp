@@ -8,19 +8,21 @@ namespace {
 // as - and |, double horizontal lines as =, corners and junctions as +,
 // the shades as : % # and solid blocks as #.
 constexpr std::string_view kStandIns =
-    " oo*****#o#oodd*><|!PS-|^v><L-^v"   //   0- 31
-    " !\"#$%&'()*+,-./0123456789:;<=>?"  //  32- 63
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  //  64- 95
-    "`abcdefghijklmnopqrstuvwxyz{|}~^"   //  96-127
-    "CueaauccleOoiZACELlooLlSsOUTtLxc"   // 128-159
-    "aiouAaZzEe-zCs<>:%#|+AAES+|++Zz+"   // 160-191
-    "++++-+Aa+++++=+*dDDEdNIIe++##TU#"   // 192-223
-    "OsONnnSsRUrUyYt'-\",vuS/,o\".uRr# "; // 224-255
+    " oo*****#o#oodd*><|!PS-|^v><L-^v"     //   0- 31
+    " !\"#$%&'()*+,-./0123456789:;<=>?"    //  32- 63
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"    //  64- 95
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"     //  96-127
+    "CueaauccleOoiZACELlooLlSsOUTtLxc"     // 128-159
+    "aiouAaZzEe-zCs<>:%#|+AAES+|++Zz+"     // 160-191
+    "++++-+Aa+++++=+*dDDEdNIIe++##TU#"     // 192-223
+    "OsONnnSsRUrUyYt'-\",vuS/,o\".uRr# ";  // 224-255
 static_assert(kStandIns.size() == 256);
 
 }  // namespace
 
-char ascii_stand_in(std::uint8_t code) { return kStandIns[code]; }
+char ascii_stand_in(std::uint8_t code) {
+  return kStandIns[code];
+}
 
 std::string to_ascii(std::string_view text) {
   std::string out(text);

@@ -1,13 +1,12 @@
 #include "platform/cp852.h"
 
-#include "platform/cp852_table.h"
-
 #include <array>
 #include <unordered_map>
 
+#include "platform/cp852_table.h"
+
 namespace drux::cp852 {
 namespace {
-
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -49,7 +48,9 @@ const Tables& tables() {
 
 }  // namespace
 
-char32_t to_unicode(std::uint8_t code) { return kUnicode[code]; }
+char32_t to_unicode(std::uint8_t code) {
+  return kUnicode[code];
+}
 
 std::optional<std::uint8_t> from_unicode(char32_t ch) {
   if (ch == 0) return std::uint8_t{0};
@@ -59,7 +60,9 @@ std::optional<std::uint8_t> from_unicode(char32_t ch) {
   return it->second;
 }
 
-std::string_view glyph_utf8(std::uint8_t code) { return tables().utf8[code]; }
+std::string_view glyph_utf8(std::uint8_t code) {
+  return tables().utf8[code];
+}
 
 int decode_utf8(std::string_view b, char32_t& out) {
   if (b.empty()) return 0;

@@ -167,9 +167,9 @@ DriveMap DriveMap::from_environment() {
 }
 
 std::optional<fs::path> DriveMap::resolve(std::string_view dos_path) const {
-  const bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':' &&
-                         ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') ||
-                          (dos_path[0] >= 'a' && dos_path[0] <= 'z'));
+  const bool has_drive =
+      dos_path.size() >= 2 && dos_path[1] == ':' &&
+      ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'));
   if (!has_drive) {
     // The current directory is on the host, and ".." may leave it as on DOS,
     // up to the host's root.

@@ -60,8 +60,7 @@ void HeadlessBackend::sleep_ms(int milliseconds) {
   sleep_remainder_ticks_ -= whole;
 }
 
-int HeadlessBackend::run_program(const std::string& program,
-                                 const std::vector<std::string>& args) {
+int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args) {
   programs_.push_back({program, args});
   return program_status_;
 }

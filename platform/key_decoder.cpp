@@ -15,8 +15,28 @@ constexpr std::size_t kMaxSequence = 256;
 
 // The keys that only escape sequences carry.
 enum class Ext : std::uint8_t {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PageUp, Left, Right, End, Down, PageDown, Ins, Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PageUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PageDown,
+  Ins,
+  Del,
 };
 
 // Modifier bits as xterm encodes them (parameter − 1).
@@ -30,28 +50,28 @@ struct ScanCodes {
 // Alt (the enhanced keyboard's INT 16h table). Shift leaves the grey cursor
 // keys as they are.
 constexpr std::array<ScanCodes, 22> kScan = {{
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
-    {71, 71, 119, 151},   // Home
-    {72, 72, 141, 152},   // Up
-    {73, 73, 132, 153},   // PgUp
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {79, 79, 117, 159},   // End
-    {80, 80, 145, 160},   // Down
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Ins
-    {83, 83, 147, 163},   // Del
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
+    {71, 71, 119, 151},    // Home
+    {72, 72, 141, 152},    // Up
+    {73, 73, 132, 153},    // PgUp
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {79, 79, 117, 159},    // End
+    {80, 80, 145, 160},    // Down
+    {81, 81, 118, 161},    // PgDn
+    {82, 82, 146, 162},    // Ins
+    {83, 83, 147, 163},    // Del
 }};
 
 int extended(Ext key, unsigned mods) {
@@ -71,11 +91,11 @@ struct TildeKey {
   unsigned mods;
 };
 constexpr std::array<TildeKey, 28> kTildeKeys = {{
-    {1, Ext::Home, 0},   {2, Ext::Ins, 0},     {3, Ext::Del, 0},     {4, Ext::End, 0},
-    {5, Ext::PageUp, 0}, {6, Ext::PageDown, 0}, {7, Ext::Home, 0},   {8, Ext::End, 0},
-    {11, Ext::F1, 0},    {12, Ext::F2, 0},     {13, Ext::F3, 0},     {14, Ext::F4, 0},
-    {15, Ext::F5, 0},    {17, Ext::F6, 0},     {18, Ext::F7, 0},     {19, Ext::F8, 0},
-    {20, Ext::F9, 0},    {21, Ext::F10, 0},    {23, Ext::F11, 0},    {24, Ext::F12, 0},
+    {1, Ext::Home, 0},     {2, Ext::Ins, 0},      {3, Ext::Del, 0},      {4, Ext::End, 0},
+    {5, Ext::PageUp, 0},   {6, Ext::PageDown, 0}, {7, Ext::Home, 0},     {8, Ext::End, 0},
+    {11, Ext::F1, 0},      {12, Ext::F2, 0},      {13, Ext::F3, 0},      {14, Ext::F4, 0},
+    {15, Ext::F5, 0},      {17, Ext::F6, 0},      {18, Ext::F7, 0},      {19, Ext::F8, 0},
+    {20, Ext::F9, 0},      {21, Ext::F10, 0},     {23, Ext::F11, 0},     {24, Ext::F12, 0},
     {25, Ext::F3, kShift}, {26, Ext::F4, kShift}, {28, Ext::F5, kShift}, {29, Ext::F6, kShift},
     {31, Ext::F7, kShift}, {32, Ext::F8, kShift}, {33, Ext::F9, kShift}, {34, Ext::F10, kShift},
 }};
@@ -86,8 +106,16 @@ struct LetterKey {
   Ext key;
 };
 constexpr std::array<LetterKey, 10> kLetterKeys = {{
-    {'A', Ext::Up},   {'B', Ext::Down}, {'C', Ext::Right}, {'D', Ext::Left}, {'H', Ext::Home},
-    {'F', Ext::End},  {'P', Ext::F1},   {'Q', Ext::F2},    {'R', Ext::F3},   {'S', Ext::F4},
+    {'A', Ext::Up},
+    {'B', Ext::Down},
+    {'C', Ext::Right},
+    {'D', Ext::Left},
+    {'H', Ext::Home},
+    {'F', Ext::End},
+    {'P', Ext::F1},
+    {'Q', Ext::F2},
+    {'R', Ext::F3},
+    {'S', Ext::F4},
 }};
 
 // The numeric keypad in application mode, "ESC O j" to "ESC O y", gives the
@@ -104,9 +132,9 @@ std::optional<Ext> letter_key(unsigned char final) {
 // places against the US layout, and Š Đ Č Ć Ž sit on the keys right of P
 // and L. Alt with a digit gives the BIOS codes 120 to 129.
 int alt_of_character(std::uint8_t ch) {
-  static constexpr std::string_view kTopRow = "qwertzuiop";   // 16 ..
-  static constexpr std::string_view kHomeRow = "asdfghjkl";   // 30 ..
-  static constexpr std::string_view kBottomRow = "yxcvbnm";   // 44 ..
+  static constexpr std::string_view kTopRow = "qwertzuiop";  // 16 ..
+  static constexpr std::string_view kHomeRow = "asdfghjkl";  // 30 ..
+  static constexpr std::string_view kBottomRow = "yxcvbnm";  // 44 ..
   std::uint8_t lower = (ch >= 'A' && ch <= 'Z') ? static_cast<std::uint8_t>(ch + 32) : ch;
   if (auto p = kTopRow.find(static_cast<char>(lower)); p != std::string_view::npos)
     return 300 + 16 + static_cast<int>(p);
@@ -117,14 +145,20 @@ int alt_of_character(std::uint8_t ch) {
   if (ch >= '1' && ch <= '9') return 300 + 120 + (ch - '1');
   switch (ch) {
     case '0': return 300 + 129;
-    case 0x7F: case 0x08: return 300 + 14;  // Alt+Backspace
-    case 0x0D: return 300 + 28;             // Alt+Enter
-    case 0x09: return 300 + 165;            // Alt+Tab
-    case 230: case 231: return 300 + 26;    // Š š
-    case 209: case 208: return 300 + 27;    // Đ đ
-    case 172: case 159: return 300 + 39;    // Č č
-    case 143: case 134: return 300 + 40;    // Ć ć
-    case 166: case 167: return 300 + 43;    // Ž ž
+    case 0x7F:
+    case 0x08: return 300 + 14;   // Alt+Backspace
+    case 0x0D: return 300 + 28;   // Alt+Enter
+    case 0x09: return 300 + 165;  // Alt+Tab
+    case 230:
+    case 231: return 300 + 26;  // Š š
+    case 209:
+    case 208: return 300 + 27;  // Đ đ
+    case 172:
+    case 159: return 300 + 39;  // Č č
+    case 143:
+    case 134: return 300 + 40;  // Ć ć
+    case 166:
+    case 167: return 300 + 43;  // Ž ž
     default: return kRefusedKey;
   }
 }
@@ -136,12 +170,12 @@ struct Parsed {
   std::optional<Ext> ext;  // set when the key can take an Alt from "ESC ESC …"
   static Parsed need_more() { return {}; }
   static Parsed plain(std::size_t n, int k) { return {true, n, k, std::nullopt}; }
-  static Parsed of(std::size_t n, Ext e, unsigned mods) {
-    return {true, n, extended(e, mods), e};
-  }
+  static Parsed of(std::size_t n, Ext e, unsigned mods) { return {true, n, extended(e, mods), e}; }
 };
 
-unsigned mods_from_parameter(int p) { return p >= 2 ? static_cast<unsigned>(p - 1) : 0u; }
+unsigned mods_from_parameter(int p) {
+  return p >= 2 ? static_cast<unsigned>(p - 1) : 0u;
+}
 
 // Pre: s starts with ESC '[' or ESC 'O'; `i` is just past them. Reads the
 // parameter bytes (0x30–0x3F) into numbers; answers false on a private
@@ -233,7 +267,7 @@ Parsed parse_ss3(std::string_view s) {
   if (!plain) return Parsed::plain(i, kRefusedKey);
   if (auto e = letter_key(c)) {
     // Old xterms put the modifier alone before the letter: "ESC O 5 P".
-    unsigned mods = count >= 2 ? mods_from_parameter(p[1])
+    unsigned mods = count >= 2   ? mods_from_parameter(p[1])
                     : count == 1 ? mods_from_parameter(p[0])
                                  : 0;
     return Parsed::of(i, *e, mods);
@@ -258,7 +292,8 @@ Parsed parse_utf8(std::string_view s, std::size_t offset = 0) {
   auto code = cp852::from_unicode(ch);
   // Below 128 only the PC glyphs of the control codes map back; typing one
   // of those glyphs is no control key.
-  if (!code || *code < 0x80) return Parsed::plain(offset + static_cast<std::size_t>(n), kRefusedKey);
+  if (!code || *code < 0x80)
+    return Parsed::plain(offset + static_cast<std::size_t>(n), kRefusedKey);
   return Parsed::plain(offset + static_cast<std::size_t>(n), *code);
 }
 
@@ -297,7 +332,8 @@ void KeyDecoder::feed(std::string_view bytes, Millis now) {
 
 std::size_t KeyDecoder::connected_run() const {
   std::size_t i = head_ + 1;
-  while (i < bytes_.size() && i - head_ < kMaxSequence && times_[i] - times_[i - 1] < kEscapeTimeout)
+  while (i < bytes_.size() && i - head_ < kMaxSequence &&
+         times_[i] - times_[i - 1] < kEscapeTimeout)
     ++i;
   return i - head_;
 }

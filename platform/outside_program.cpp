@@ -58,7 +58,8 @@ int run_outside_program(const std::string& program, const std::vector<std::strin
 
   // While the outside program has the terminal, Ctrl+C and Ctrl+\ are its
   // own; they must not end us (as the C library's system() does).
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
 
@@ -72,8 +73,8 @@ int run_outside_program(const std::string& program, const std::vector<std::strin
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGBUS, SIGABRT,
-                    SIGFPE, SIGILL, SIGPIPE})
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGBUS, SIGABRT, SIGFPE,
+                    SIGILL, SIGPIPE})
       ::sigaction(sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);

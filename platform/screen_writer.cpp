@@ -24,7 +24,8 @@ std::string_view ScreenWriter::glyph(std::uint8_t code) const {
   if (t_.utf8) return cp852::glyph_utf8(code);
   static const std::array<char, 256> ascii = [] {
     std::array<char, 256> a{};
-    for (int i = 0; i < 256; ++i) a[static_cast<std::size_t>(i)] = ascii_stand_in(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+      a[static_cast<std::size_t>(i)] = ascii_stand_in(static_cast<std::uint8_t>(i));
     return a;
   }();
   return {&ascii[code], 1};
@@ -100,8 +101,7 @@ void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row
     // Most frames change a cell or two: skip the rows that did not change
     // with one comparison each, rather than cell by cell.
     const std::size_t first = index_of(row, 0);
-    if (shown_valid_ &&
-        std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0)
+    if (shown_valid_ && std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0)
       continue;
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = first + static_cast<std::size_t>(column);

@@ -19,7 +19,7 @@ struct TerminalStrings {
   std::function<std::string(int row, int column)> cursor_to;
   std::function<std::string(int column)> column_to;
   std::function<std::string(int colour)> foreground, background;  // unused without colours
-  std::string reset;  // all attributes off
+  std::string reset;                                              // all attributes off
   std::string bold, blink, reverse;
   std::string show_cursor, hide_cursor;
   std::string clear;

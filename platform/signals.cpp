@@ -149,9 +149,13 @@ void arm_suspend(const termios& running_mode, std::string_view leave_bytes,
   install(SIGTSTP, on_suspend, SA_RESTART);
 }
 
-bool claim_restore() { return !g_restored.exchange(true); }
+bool claim_restore() {
+  return !g_restored.exchange(true);
+}
 
-void restore_now() { emergency_restore(); }
+void restore_now() {
+  emergency_restore();
+}
 
 void disarm() {
   for (int sig : kEndSignals) install(sig, SIG_DFL, 0);
@@ -161,9 +165,13 @@ void disarm() {
   g_suspend_armed = false;
 }
 
-void set_before_exit_hook(void (*hook)()) { g_hook = hook; }
+void set_before_exit_hook(void (*hook)()) {
+  g_hook = hook;
+}
 
-int resize_fd() { return g_resize_pipe[0]; }
+int resize_fd() {
+  return g_resize_pipe[0];
+}
 
 bool drain_resizes(bool pipe_readable) {
   if (g_resize_pipe[0] < 0) return false;
@@ -183,6 +191,8 @@ Hold::Hold() {
   ::sigprocmask(SIG_BLOCK, &set, &old_);
 }
 
-Hold::~Hold() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+Hold::~Hold() {
+  ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+}
 
 }  // namespace drux::platform::signals

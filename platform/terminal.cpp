@@ -6,10 +6,12 @@
 // its entry says, and ESC waits no longer than we choose.
 #include "platform/terminal.h"
 
+#include <curses.h>
 #include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,9 +36,6 @@
 #include "platform/screen_writer.h"
 #include "platform/signals.h"
 
-#include <curses.h>
-#include <term.h>
-
 // term.h names every capability as a macro; none of them may leak into the
 // code below.
 #undef columns
@@ -51,7 +50,9 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 
-const char* program_name() { return program_invocation_short_name; }
+const char* program_name() {
+  return program_invocation_short_name;
+}
 
 // Text for stderr: UTF-8 where the locale reads it, else ASCII stand-ins.
 // Line ends stay line ends; every other control code shows as its glyph.
@@ -62,8 +63,10 @@ std::string for_stderr(std::string_view cp852_text, bool utf8) {
       out += c;
     } else if (c != '\r') {
       const auto code = static_cast<std::uint8_t>(c);
-      if (utf8) out += cp852::glyph_utf8(code);
-      else out += ascii_stand_in(code);
+      if (utf8)
+        out += cp852::glyph_utf8(code);
+      else
+        out += ascii_stand_in(code);
     }
   }
   return out;
@@ -107,7 +110,9 @@ std::string without_padding(const char* s) {
   return out;
 }
 
-bool present_string(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
+bool present_string(const char* s) {
+  return s != nullptr && s != reinterpret_cast<char*>(-1);
+}
 
 std::string capability(const char* name) {
   const char* s = tigetstr(name);
@@ -121,7 +126,9 @@ std::string with_parameters(const char* name, int a, int b = 0) {
   return r ? without_padding(r) : std::string();
 }
 
-bool flag(const char* name) { return tigetflag(name) > 0; }
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
 
 // A string function of a row and column on the screen, formatted on first
 // use and kept.
@@ -238,9 +245,8 @@ TerminalStrings TerminalBackend::strings() const {
   TerminalStrings t;
   // Formatting a terminfo string costs more than the rest of a keystroke:
   // each one is formatted once and then kept.
-  t.cursor_to = memoised(kRows * kColumns, [](int row, int column) {
-    return with_parameters("cup", row, column);
-  });
+  t.cursor_to = memoised(kRows * kColumns,
+                         [](int row, int column) { return with_parameters("cup", row, column); });
   if (present_string(tigetstr("hpa")))
     t.column_to = memoised1(kColumns, [](int column) { return with_parameters("hpa", column); });
   t.foreground = memoised1(256, [](int colour) { return with_parameters("setaf", colour); });
@@ -319,7 +325,9 @@ bool TerminalBackend::start() {
   return true;
 }
 
-TerminalBackend::~TerminalBackend() { give_back(); }
+TerminalBackend::~TerminalBackend() {
+  give_back();
+}
 
 void TerminalBackend::give_back() {
   if (given_back_) return;
@@ -495,8 +503,7 @@ TimeOfDay TerminalBackend::now() {
 
 // --- Outside programs -------------------------------------------------------
 
-int TerminalBackend::run_program(const std::string& program,
-                                 const std::vector<std::string>& args) {
+int TerminalBackend::run_program(const std::string& program, const std::vector<std::string>& args) {
   auto hand_over = [this] {
     write_all(kOutputFd, leave_);
     tcsetattr(kOutputFd, TCSANOW, &original_);
@@ -515,6 +522,8 @@ int TerminalBackend::run_program(const std::string& program,
 
 }  // namespace
 
-std::unique_ptr<Backend> open_terminal() { return TerminalBackend::open(); }
+std::unique_ptr<Backend> open_terminal() {
+  return TerminalBackend::open();
+}
 
 }  // namespace drux::platform

@@ -14,8 +14,7 @@ namespace {
 
 using content::ExerciseSet;
 
-ExerciseSet built_in_course(std::string_view text, int count, int base,
-                            std::vector<int> groups) {
+ExerciseSet built_in_course(std::string_view text, int count, int base, std::vector<int> groups) {
   auto parsed = content::parse_course_text(text);
   std::vector<std::array<std::string, 3>> blocks;
   for (auto& ex : parsed.exercises) blocks.push_back(ex.lines);
@@ -32,38 +31,40 @@ ExerciseSet course_part_2() {
   return built_in_course(embedded::kCourse2Text, 136, 200, {6, 24, 25, 30, 20, 31});
 }
 
-constexpr std::array<std::string_view, 9> kCourseSubtitle = {"▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ "_cp,
-   "█████ ███ ████  █   █  ███  █   █   ███ █████ "_cp,
-   "  █    █  █   █ █  █  █   █ ██  █    █  █     "_cp,
-   "  █    █  █   █ █ █   █   █ █ █ █    █  █     "_cp,
-   "  █    █  ████  ██    █████ █  ██    █  ████  "_cp,
-   "  █    █  █     █ █   █   █ █   █    █  █     "_cp,
-   "  █    █  █     █  █  █   █ █   █ █  █  █     "_cp,
-   "  █   ███ █     █   █ █   █ █   █  ██   █████ "_cp,
-   "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀ "_cp};
-constexpr std::array<std::string_view, 9> kFilesSubtitle = {"           ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄            "_cp,
-   "           █   █  ███    ███ █████            "_cp,
-   "           █   █ █   █    █  █                "_cp,
-   "           █   █ █   █    █  █                "_cp,
-   "           █   █ █████    █  ████             "_cp,
-   "            █ █  █   █    █  █                "_cp,
-   "            █ █  █   █ █  █  █                "_cp,
-   "             █   █   █  ██   █████            "_cp,
-   "           ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀            "_cp};
+constexpr std::array<std::string_view, 9> kCourseSubtitle = {
+    "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ "_cp,
+    "█████ ███ ████  █   █  ███  █   █   ███ █████ "_cp,
+    "  █    █  █   █ █  █  █   █ ██  █    █  █     "_cp,
+    "  █    █  █   █ █ █   █   █ █ █ █    █  █     "_cp,
+    "  █    █  ████  ██    █████ █  ██    █  ████  "_cp,
+    "  █    █  █     █ █   █   █ █   █    █  █     "_cp,
+    "  █    █  █     █  █  █   █ █   █ █  █  █     "_cp,
+    "  █   ███ █     █   █ █   █ █   █  ██   █████ "_cp,
+    "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀ "_cp};
+constexpr std::array<std::string_view, 9> kFilesSubtitle = {
+    "           ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄            "_cp,
+    "           █   █  ███    ███ █████            "_cp,
+    "           █   █ █   █    █  █                "_cp,
+    "           █   █ █   █    █  █                "_cp,
+    "           █   █ █████    █  ████             "_cp,
+    "            █ █  █   █    █  █                "_cp,
+    "            █ █  █   █ █  █  █                "_cp,
+    "             █   █   █  ██   █████            "_cp,
+    "           ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀            "_cp};
 
 session::Profile make_drux() {
   session::Profile p;
   p.usage_line = "Zagon programa:  DRUX [xx]   xx=vaja"_cp;
   p.version_line = "Program DRUX 1.del,V3.6"_cp;
   p.logo = {"       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄       "_cp,
-   "       ████  ████  █   █ █   █      █         "_cp,
-   "       █   █ █   █ █   █ █   █     ██         "_cp,
-   "       █   █ █   █ █   █  █ █       █         "_cp,
-   "       █   █ ████  █   █   █        █         "_cp,
-   "       █   █ █ █   █   █  █ █       █         "_cp,
-   "       █   █ █  █  █   █ █   █      █         "_cp,
-   "       ████  █   █  ███  █   █     ███        "_cp,
-   "       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀       "_cp};
+            "       ████  ████  █   █ █   █      █         "_cp,
+            "       █   █ █   █ █   █ █   █     ██         "_cp,
+            "       █   █ █   █ █   █  █ █       █         "_cp,
+            "       █   █ ████  █   █   █        █         "_cp,
+            "       █   █ █ █   █   █  █ █       █         "_cp,
+            "       █   █ █  █  █   █ █   █      █         "_cp,
+            "       ████  █   █  ███  █   █     ███        "_cp,
+            "       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀       "_cp};
   p.subtitle = kCourseSubtitle;
   p.make_exercises = course_part_1;
   p.group_guide_stages = {4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -80,14 +81,14 @@ session::Profile make_drux2() {
   p.usage_line = "Zagon programa:  DRUX2 [xx]   xx=vaja "_cp;
   p.version_line = "Progr. DRUX2 2.del,V3.6"_cp;
   p.logo = {"       ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄       "_cp,
-   "       ████  ████  █   █ █   █     ███        "_cp,
-   "       █   █ █   █ █   █ █   █    █   █       "_cp,
-   "       █   █ █   █ █   █  █ █         █       "_cp,
-   "       █   █ ████  █   █   █        ██        "_cp,
-   "       █   █ █ █   █   █  █ █      █          "_cp,
-   "       █   █ █  █  █   █ █   █    █           "_cp,
-   "       ████  █   █  ███  █   █    █████       "_cp,
-   "       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀       "_cp};
+            "       ████  ████  █   █ █   █     ███        "_cp,
+            "       █   █ █   █ █   █ █   █    █   █       "_cp,
+            "       █   █ █   █ █   █  █ █         █       "_cp,
+            "       █   █ ████  █   █   █        ██        "_cp,
+            "       █   █ █ █   █   █  █ █      █          "_cp,
+            "       █   █ █  █  █   █ █   █    █           "_cp,
+            "       ████  █   █  ███  █   █    █████       "_cp,
+            "       ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀       "_cp};
   p.make_exercises = course_part_2;
   p.group_guide_stages = {12, 13, 14, 15, 20, 21};
   p.number_prompt_shows_base = true;
@@ -100,14 +101,14 @@ session::Profile make_molva() {
   p.usage_line = "Zagon programa:  MOLVA [xx]   xx=vaja"_cp;
   p.version_line = "Program MOLVA (ver 3,6)"_cp;
   p.logo = {"        ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄         "_cp,
-   "        █   █  ███  █     █   █  ███          "_cp,
-   "        ██ ██ █   █ █     █   █ █   █         "_cp,
-   "        █ █ █ █   █ █     █   █ █   █         "_cp,
-   "        █ █ █ █   █ █     █   █ █████         "_cp,
-   "        █   █ █   █ █      █ █  █   █         "_cp,
-   "        █   █ █   █ █      █ █  █   █         "_cp,
-   "        █   █  ███  █████   █   █   █         "_cp,
-   "        ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀         "_cp};
+            "        █   █  ███  █     █   █  ███          "_cp,
+            "        ██ ██ █   █ █     █   █ █   █         "_cp,
+            "        █ █ █ █   █ █     █   █ █   █         "_cp,
+            "        █ █ █ █   █ █     █   █ █████         "_cp,
+            "        █   █ █   █ █      █ █  █   █         "_cp,
+            "        █   █ █   █ █      █ █  █   █         "_cp,
+            "        █   █  ███  █████   █   █   █         "_cp,
+            "        ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀         "_cp};
   p.subtitle = kFilesSubtitle;
   p.make_exercises = content::placeholder_set;
   p.picks_exercise_file = true;
@@ -126,14 +127,14 @@ session::Profile make_molvkor() {
   // The usage line names MOLVA in both file-driven programs.
   p.version_line = "Program MOLVKOR (V.3,6)"_cp;
   p.logo = {"  ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄   "_cp,
-   "  █   █  ███  █     █   █ █   █  ███  ████    "_cp,
-   "  ██ ██ █   █ █     █   █ █  █  █   █ █   █   "_cp,
-   "  █ █ █ █   █ █     █   █ █ █   █   █ █   █   "_cp,
-   "  █ █ █ █   █ █     █   █ ██    █   █ ████    "_cp,
-   "  █   █ █   █ █      █ █  █ █   █   █ █ █     "_cp,
-   "  █   █ █   █ █      █ █  █  █  █   █ █  █    "_cp,
-   "  █   █  ███  █████   █   █   █  ███  █   █   "_cp,
-   "  ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀   "_cp};
+            "  █   █  ███  █     █   █ █   █  ███  ████    "_cp,
+            "  ██ ██ █   █ █     █   █ █  █  █   █ █   █   "_cp,
+            "  █ █ █ █   █ █     █   █ █ █   █   █ █   █   "_cp,
+            "  █ █ █ █   █ █     █   █ ██    █   █ ████    "_cp,
+            "  █   █ █   █ █      █ █  █ █   █   █ █ █     "_cp,
+            "  █   █ █   █ █      █ █  █  █  █   █ █  █    "_cp,
+            "  █   █  ███  █████   █   █   █  ███  █   █   "_cp,
+            "  ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀   "_cp};
   p.statistics_file = "A:\\MOLVKOR.TXT"_cp;
   p.help_f12_line = "    F12.......pregled datoteke s statistiko A:\\molvKOR.TXT\r\n"_cp;
   p.net_error_penalty = 25;

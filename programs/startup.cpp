@@ -75,8 +75,7 @@ void show_title_and_login(session::Engine& e) {
   con.clear_window();
   con.set_window(60, 1, 80, 1);
   e.system_date = con.read_system_date();
-  con.put_formatted("%02d.%02d.%04d", e.system_date.day, e.system_date.month,
-                    e.system_date.year);
+  con.put_formatted("%02d.%02d.%04d", e.system_date.day, e.system_date.month, e.system_date.year);
   con.draw_double_frame(3, 2, 78, 22, 7, false);
   con.set_window(5, 3, 80, 25);
   con.set_attribute(0x8B);
@@ -100,8 +99,7 @@ void show_title_and_login(session::Engine& e) {
   con.set_attribute(0x70);
   con.set_window(5, 24, 80, 24);
   con.put_string("Uporabnik prijavi se!   (ESC=brez prijave) "_cp);
-  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13)
-    e.user_name = con.input_buffer().text();
+  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) e.user_name = con.input_buffer().text();
 }
 
 void show_status_line(session::Engine& e) {

@@ -9,8 +9,7 @@
 namespace drux::programs {
 
 // Runs a whole program on `backend`; returns the exit status.
-int run_program(const session::Profile& profile, platform::Backend& backend, int argc,
-                char** argv);
+int run_program(const session::Profile& profile, platform::Backend& backend, int argc, char** argv);
 
 // The same on an engine that is already set up (drives, viewer).
 int run_engine(session::Engine& e, int argc, char** argv);

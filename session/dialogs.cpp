@@ -43,13 +43,11 @@ int confirm_exit(Engine& e) {
 }
 
 void warn_line_mismatch(Engine& e) {
-  warn(e, kWideBox,
-       "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
+  warn(e, kWideBox, "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
 }
 
 void warn_conditions_unmet(Engine& e) {
-  warn(e, kWideBox,
-       "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
+  warn(e, kWideBox, "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
 }
 
 void warn_key_refused(Engine& e) {
@@ -72,22 +70,17 @@ struct EditingKeyLine {
 };
 
 const EditingKeyLine kEditingKeys[] = {
-    {allow_backspace,
-     "BS (BackSpace)..briše znak levo od kurzorja, kurzor pomakne v levo\r\n"_cp,
+    {allow_backspace, "BS (BackSpace)..briše znak levo od kurzorja, kurzor pomakne v levo\r\n"_cp,
      "BS (BackSpace).."_cp, "\r\n"},
-    {allow_delete,
-     "DEL (Delete)....briše znak kjer je kurzor,kurzor ostane na istem mestu\r\n"_cp,
+    {allow_delete, "DEL (Delete)....briše znak kjer je kurzor,kurzor ostane na istem mestu\r\n"_cp,
      "DEL (Delete)...."_cp, "\r\n"},
     {allow_clear_line, "CTRL-Y ali F5...briše celo vrstico v urejevalniku\r\n"_cp,
      "CTRL-Y ali F5..."_cp, "\r\n"},
-    {allow_cursor_moves,
-     "puščica <-,->...pomik za eno mesto v levo oziroma v desno\r\n"_cp,
+    {allow_cursor_moves, "puščica <-,->...pomik za eno mesto v levo oziroma v desno\r\n"_cp,
      "puščica <-,->..."_cp, "\r\n"},
-    {allow_cursor_moves,
-     "Home / End......pomik na začetek / konec teksta v urejevalniku\r\n"_cp,
+    {allow_cursor_moves, "Home / End......pomik na začetek / konec teksta v urejevalniku\r\n"_cp,
      "Home / End......"_cp, "\r\n"},
-    {allow_insert_toggle,
-     "Insert..........izbiramo način urejanja (Vrivanje/Prekrivanje)\r\n\n"_cp,
+    {allow_insert_toggle, "Insert..........izbiramo način urejanja (Vrivanje/Prekrivanje)\r\n\n"_cp,
      "Insert.........."_cp, "\r\n\n"},
 };
 

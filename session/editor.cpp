@@ -14,7 +14,9 @@ namespace drux::session {
 namespace {
 
 // No exercise asks for a keyboard state (Caps Lock and the like).
-bool keyboard_conditions_unmet(const Engine&) { return false; }
+bool keyboard_conditions_unmet(const Engine&) {
+  return false;
+}
 
 std::string padded(const std::string& s) {
   std::string p = s.substr(0, kLineWidth);

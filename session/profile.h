@@ -13,8 +13,8 @@ namespace drux::session {
 
 struct Profile {
   // Texts, code page 852.
-  std::string_view usage_line;    // "/?" and "/h"
-  std::string_view version_line;  // first row of the title box
+  std::string_view usage_line;               // "/?" and "/h"
+  std::string_view version_line;             // first row of the title box
   std::array<std::string_view, 9> logo;      // title screen, rows 3..11, 46 columns
   std::array<std::string_view, 9> subtitle;  // title screen, rows 13..21
 

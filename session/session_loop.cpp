@@ -71,11 +71,8 @@ bool dispatch(Engine& e, int key) {
       submit_line(e);
       if (e.stats.exercise_complete) end_of_exercise(e);
       return false;
-    case keys::kEsc:
-      return leave(e);
-    case keys::kF1:
-      show_help_page(e);
-      return false;
+    case keys::kEsc: return leave(e);
+    case keys::kF1: show_help_page(e); return false;
     case keys::kF2:
       if (e.work_mode == 7) return false;
       if (e.paper_template == 1)
@@ -92,9 +89,7 @@ bool dispatch(Engine& e, int key) {
         restart_exercise(e);
       }
       return false;
-    case keys::kF6:
-      stats::show_statistics(e, 0);
-      return false;
+    case keys::kF6: stats::show_statistics(e, 0); return false;
     case keys::kF7:
       if (e.work_mode == 7)
         warn_key_refused(e);
@@ -125,8 +120,7 @@ bool dispatch(Engine& e, int key) {
         return false;
       }
       break;  // without lesson groups TAB is an ordinary key
-    default:
-      break;
+    default: break;
   }
   if (edit_key(e, key)) return false;
   // A key typed on a complete line stands for ENTER, end of exercise included.
@@ -196,9 +190,9 @@ void ask_exercise_number(Engine& e) {
   con.restore_console_state();
   if (end == keys::kEsc) return;
   const std::string digits(con.input_buffer().text());
-  const auto index =
-      digits.empty() ? std::nullopt
-                     : content::exercise_index_from_number(set, std::atol(digits.c_str()));
+  const auto index = digits.empty()
+                         ? std::nullopt
+                         : content::exercise_index_from_number(set, std::atol(digits.c_str()));
   if (!index) {
     con.beep();
     return;

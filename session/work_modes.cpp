@@ -20,29 +20,24 @@ void show_dialog(Engine& e) {
   con.push_screen_rect(1, 1, 80, 25);
   con.draw_double_frame(1, 1, 80, 19, 0x0B, false);
   con.set_window(4, 3, 80, 18);
-  con.put_string(
-      " 1 Ignoriraj........nepravilne udarce ignorira (znak zabeleži le tedaj,\r\n"_cp);
+  con.put_string(" 1 Ignoriraj........nepravilne udarce ignorira (znak zabeleži le tedaj,\r\n"_cp);
   con.put_string("                    ko udarimo na pravo tipko), upošteva napake\r\n\n"_cp);
   con.put_string(
       " 2 Ponovno..........vrstico, v kateri so napake, moramo tipkati ponovno\r\n\n"_cp);
   con.put_string(" 3 Briši............omogoča brisanje s tipko BACKSPACE\r\n\n"_cp);
-  con.put_string(
-      " 4 Uredi............omogoča urejanje  (premikanje s smernimi  tipkami po\r\n"_cp);
-  con.put_string(
-      "                    vrstičnem urejevalniku, brisanje z DEL in BACKSPACE)\r\n"_cp);
+  con.put_string(" 4 Uredi............omogoča urejanje  (premikanje s smernimi  tipkami po\r\n"_cp);
+  con.put_string("                    vrstičnem urejevalniku, brisanje z DEL in BACKSPACE)\r\n"_cp);
   con.put_string(" " + std::string(72, '-') + "\r\n");
   con.put_string(" 5 Lahek_test.......podobno kot Ignoriraj, brez prikaza tipkovnice\r\n\n"_cp);
   con.put_string(" 6 Test (zahteven)..brez prikaza tipkovnice, upošteva zamike!!\r\n\n"_cp);
-  con.put_string(
-      " 7 Neodvisno .......besedilo je neodvisno od vaje (shranjevanje v datoteko)"_cp);
+  con.put_string(" 7 Neodvisno .......besedilo je neodvisno od vaje (shranjevanje v datoteko)"_cp);
   con.set_attribute(0x70);
   con.set_window(25, 1, 70, 1);
   con.put_string("   NAČINI DELA V PROGRAMU MOLV "_cp);
   con.set_window(1, 20, 80, 25);
   con.clear_window();
   con.draw_single_frame(3, 21, 78, 24, 14, false);
-  con.put_string(
-      "     VPIŠI ŠTEVILKO ZA NAČIN DELA  (od 1 do 7 ali ESC za preklic)!\r\n"_cp);
+  con.put_string("     VPIŠI ŠTEVILKO ZA NAČIN DELA  (od 1 do 7 ali ESC za preklic)!\r\n"_cp);
   con.put_formatted("          NAČIN DELA JE NAČIN ŠTEVILKA  %1d, NOV NAČIN="_cp.c_str(),
                     e.work_mode);
   if (con.input_line(60, 23, 2, 0x70, true, true) == 13) {
@@ -58,7 +53,9 @@ void show_dialog(Engine& e) {
 
 }  // namespace
 
-int edit_permissions_of(int mode) { return mode >= 1 && mode <= 7 ? kPermissions[mode] : 0; }
+int edit_permissions_of(int mode) {
+  return mode >= 1 && mode <= 7 ? kPermissions[mode] : 0;
+}
 
 int choose_work_mode(Engine& e, int preset) {
   e.previous_work_mode = e.work_mode;

@@ -89,9 +89,8 @@ int close_exercise(session::Engine& e) {
   s.total_seconds += s.exercise_seconds;
   if (s.total_seconds > 0) {
     // The net stroke count is a 16-bit number and may go below zero.
-    const int strokes =
-        std::clamp(s.total_strokes - e.profile.net_error_penalty * s.total_errors, kCounterMin,
-                   kCounterMax);
+    const int strokes = std::clamp(s.total_strokes - e.profile.net_error_penalty * s.total_errors,
+                                   kCounterMin, kCounterMax);
     s.total_speed = strokes * 60.0 / s.total_seconds;
   }
   const int choice = show_statistics(e, 0);

@@ -10,7 +10,9 @@ constexpr int kRowsPerColumn = 10;
 constexpr int kColumnStep = 15;
 constexpr int kFirstColumn = 3;
 
-bool starts_page(int row) { return row == 51 || row == 101 || row == 151; }
+bool starts_page(int row) {
+  return row == 51 || row == 101 || row == 151;
+}
 
 void write_headers(console::Console& con) {
   con.put_string("║ V │U/min│Nap.║\r\n"_cp);
@@ -72,8 +74,8 @@ void draw_exercise_table(session::Engine& e, const std::function<void()>& page_f
       con.set_attribute(box);
     else
       con.set_attribute(0x70);
-    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(),
-                      content::shown_number(e.set, number), rec.speed[k], rec.errors[k]);
+    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(), content::shown_number(e.set, number),
+                      rec.speed[k], rec.errors[k]);
     ++in_column;
   }
 }

@@ -59,8 +59,7 @@ void draw(console::Console& con, const std::vector<std::string>& lines, int top,
   const int count = static_cast<int>(lines.size());
   const int last = std::min(top + kTextRows, count);
   char position[48];
-  std::snprintf(position, sizeof position, "vrstice %d-%d od %d", count ? top + 1 : 0, last,
-                count);
+  std::snprintf(position, sizeof position, "vrstice %d-%d od %d", count ? top + 1 : 0, last, count);
   std::string bar(" ");
   bar += dos_name;
   bar += "   ";
@@ -79,9 +78,10 @@ void show_missing(console::Console& con, std::string_view dos_name, bool exists)
     con.put_formatted("\r\n  Datoteke s statistiko %s ni mogoče prebrati."_cp.c_str(),
                       name.c_str());
   else
-    con.put_formatted("\r\n  Datoteka s statistiko %s še ne obstaja.\r\n"
-                      "  Statistiko shraniš ob izhodu ali ob menjavi načina dela."_cp.c_str(),
-                      name.c_str());
+    con.put_formatted(
+        "\r\n  Datoteka s statistiko %s še ne obstaja.\r\n"
+        "  Statistiko shraniš ob izhodu ali ob menjavi načina dela."_cp.c_str(),
+        name.c_str());
   con.prompt_any_key(15, kBarAttribute);
 }
 

@@ -43,10 +43,10 @@ void write_product_summary(session::Engine& e) {
   if (!e.product_file) return;
   measure_exercise(e);
   const TimeSplit t = split_duration(e.stats.exercise_seconds);
-  std::fprintf(e.product_file, "*** SKUPEN ČAS = %02d:%02d:%04.1lf     *** VSEH UDARCEV = %d\r\n"_cp.c_str(),
-               t.hours, t.minutes, t.seconds, e.stats.exercise_strokes);
   std::fprintf(e.product_file,
-               "*** Napak = _______   Napak [%%] = _______     U/min = %7.1lf\r\n",
+               "*** SKUPEN ČAS = %02d:%02d:%04.1lf     *** VSEH UDARCEV = %d\r\n"_cp.c_str(),
+               t.hours, t.minutes, t.seconds, e.stats.exercise_strokes);
+  std::fprintf(e.product_file, "*** Napak = _______   Napak [%%] = _______     U/min = %7.1lf\r\n",
                e.stats.exercise_speed);
   std::fputs("*** OCENA = _______", e.product_file);
   std::fclose(e.product_file);

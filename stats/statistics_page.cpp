@@ -36,7 +36,9 @@ constexpr std::array<std::array<std::string_view, 2>, 7> kModeCaptions = {{
 // An 8.3 name: it ends one column inside the right box.
 constexpr std::size_t kFileNameWidth = 12;
 
-double percent(int part, int whole) { return part != 0 && whole >= 1 ? part * 100.0 / whole : 0.0; }
+double percent(int part, int whole) {
+  return part != 0 && whole >= 1 ? part * 100.0 / whole : 0.0;
+}
 
 void write_lines(console::Console& con, const std::string_view* lines, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -199,7 +201,9 @@ int draw_page(session::Engine& e, int to_file, const std::function<void()>& page
 
 }  // namespace
 
-int show_statistics(session::Engine& e, int to_file) { return show_statistics(e, to_file, {}); }
+int show_statistics(session::Engine& e, int to_file) {
+  return show_statistics(e, to_file, {});
+}
 
 int show_statistics(session::Engine& e, int to_file, const std::function<void()>& page_full) {
   auto& con = e.con;

@@ -1,11 +1,12 @@
 // The console primitives, frames, the state memory, the prompts and the
 // entry field, on the headless backend.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "platform/headless.h"
 
 namespace drux::console {
@@ -54,13 +55,13 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
     const char* row2;
     int beeps = 0;
   } cases[] = {
-      {"ab\ncd", 5, 2, "ab    ", "  cd  "},        // line feed keeps the column
+      {"ab\ncd", 5, 2, "ab    ", "  cd  "},  // line feed keeps the column
       {"ab\r\ncd", 3, 2, "ab    ", "cd    "},
       {"abc\rX", 2, 1, "Xbc   ", "      "},
       {"ab\b\bX", 2, 1, "Xb    ", "      "},
-      {"\b\bX", 2, 1, "X     ", "      "},         // not past the left edge
-      {"a\ab", 3, 1, "ab    ", "      ", 1},       // the bell writes nothing
-      {"a\n\n\nb", 3, 2, "      ", " b    "},       // line feed below the last row scrolls
+      {"\b\bX", 2, 1, "X     ", "      "},     // not past the left edge
+      {"a\ab", 3, 1, "ab    ", "      ", 1},   // the bell writes nothing
+      {"a\n\n\nb", 3, 2, "      ", " b    "},  // line feed below the last row scrolls
   };
   for (const auto& c : cases) {
     platform::HeadlessBackend b;
@@ -112,9 +113,9 @@ TEST_F(ConsoleTest, ForegroundAndBackgroundTakeTheirOwnBits) {
     int value;
     int expected;
   } cases[] = {
-      {0x70, false, 15, 0x70},  // 15 selects light grey
-      {0x0E, false, 15, 0x7E},  {0x8E, false, 1, 0x9E},   // blinking kept
-      {0x7E, true, 1, 0x71},    {0x71, true, 0x8C, 0xFC}, // bit 7 comes with the foreground
+      {0x70, false, 15, 0x70},                            // 15 selects light grey
+      {0x0E, false, 15, 0x7E}, {0x8E, false, 1, 0x9E},    // blinking kept
+      {0x7E, true, 1, 0x71},   {0x71, true, 0x8C, 0xFC},  // bit 7 comes with the foreground
       {0xF1, true, 2, 0x72},
   };
   for (auto c : cases) {
@@ -149,7 +150,8 @@ TEST_F(ConsoleTest, TextModeClearsTheScreenOnlyWhenTheModeChanges) {
   EXPECT_EQ(text(5, 5, 4), "kept");
   EXPECT_EQ(con.attribute(), 0x07);
   auto s = con.get_console_state();
-  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}), (std::array<std::uint8_t, 4>{1, 1, 80, 25}));
+  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}),
+            (std::array<std::uint8_t, 4>{1, 1, 80, 25}));
   con.set_text_mode(7);
   EXPECT_EQ(text(5, 5, 4), "    ");
   EXPECT_EQ(con.get_console_state().text_mode, 7);
@@ -168,7 +170,8 @@ TEST_F(ConsoleTest, TheStateMemoryHoldsOneStateAndRestoresItOnce) {
   con.set_attribute(0x70);
   con.restore_console_state();
   auto s = con.get_console_state();
-  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}), (std::array<std::uint8_t, 4>{3, 4, 30, 10}));
+  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}),
+            (std::array<std::uint8_t, 4>{3, 4, 30, 10}));
   EXPECT_EQ(s.attribute, 0x3E);
   EXPECT_EQ(s.cursor_column, 5);
   EXPECT_EQ(s.cursor_row, 2);
@@ -197,7 +200,8 @@ TEST_F(ConsoleTest, FramesDrawTheirBorderAndLeaveTheInteriorAsWindow) {
   EXPECT_EQ(con.cell(80, 12).ch, 0xBA);
   EXPECT_EQ(con.cell(1, 25).ch, ' ');
   auto s = con.get_console_state();
-  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}), (std::array<std::uint8_t, 4>{2, 2, 79, 23}));
+  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}),
+            (std::array<std::uint8_t, 4>{2, 2, 79, 23}));
   EXPECT_EQ(s.attribute, 0x70);
   EXPECT_TRUE(con.stack().empty());
   con.put_string("in");
@@ -215,7 +219,8 @@ TEST_F(ConsoleTest, SmallFramesAndTheirKinds) {
   EXPECT_EQ(con.cell(11, 3).attr, 0x1B);
   EXPECT_EQ(con.stack().used(), ScreenStack::entry_size(10, 2, 12, 4));
   auto s = con.get_console_state();
-  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}), (std::array<std::uint8_t, 4>{11, 3, 11, 3}));
+  EXPECT_EQ((std::array{s.left, s.top, s.right, s.bottom}),
+            (std::array<std::uint8_t, 4>{11, 3, 11, 3}));
   con.draw_shaded_frame(20, 2, 25, 5, 0x1B, false);
   EXPECT_EQ(text(20, 2, 6), std::string(6, '\xB1'));
   EXPECT_EQ(text(20, 3, 6), "\xB1    \xB1");
@@ -317,8 +322,9 @@ TEST_F(ConsoleTest, PromptsDrawBetweenBlinkingMarkers) {
     }
     std::string row;
     for (int col = 1; col <= 80; ++col) row += static_cast<char>(k.cell(col, 20).ch);
-    const std::string expected = std::string(12, '.') + "\xDB>>>>" + c.text + "<<<<\xDB" +
-                                 std::string(static_cast<std::size_t>(80 - c.right_marker - 4), '.');
+    const std::string expected =
+        std::string(12, '.') + "\xDB>>>>" + c.text + "<<<<\xDB" +
+        std::string(static_cast<std::size_t>(80 - c.right_marker - 4), '.');
     EXPECT_EQ(row, expected) << c.which;
     EXPECT_EQ(k.cell(12, 20).attr, 0x1B);
     EXPECT_EQ(k.cell(13, 20).attr, 0xF0);
@@ -403,10 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"EscapeEnds", 4, true, true, {'1', 27}, 27, "1", 0},
         InputCase{"EscapeIgnoredSilently", 35, false, false, {27, 'a', 27, 13}, 13, "a", 0},
         InputCase{"EmptyEnter", 35, false, false, {13}, 13, "", 0},
-        InputCase{"ControlAndExtendedKeysBeep", 27, false, true, {9, 25, 359, 383, 'x', 13}, 13,
-                  "x", 4},
-        InputCase{"AccentedLettersAreTaken", 27, false, true, {231, 159, 167, 13}, 13,
-                  "\xE7\x9F\xA7", 0},
+        InputCase{
+            "ControlAndExtendedKeysBeep", 27, false, true, {9, 25, 359, 383, 'x', 13}, 13, "x", 4},
+        InputCase{
+            "AccentedLettersAreTaken", 27, false, true, {231, 159, 167, 13}, 13, "\xE7\x9F\xA7", 0},
         InputCase{"FullFieldBeeps", 4, false, true, {'a', 'b', 'c', 'd', 'e', 13}, 13, "abc", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 

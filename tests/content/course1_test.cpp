@@ -31,18 +31,26 @@ const CourseParse& course() {
   return parsed;
 }
 
-std::string cp(std::string_view utf8) { return cp852::from_utf8(utf8); }
-std::string utf8(const std::string& line) { return cp852::to_utf8(line); }
+std::string cp(std::string_view utf8) {
+  return cp852::from_utf8(utf8);
+}
+std::string utf8(const std::string& line) {
+  return cp852::to_utf8(line);
+}
 
-const std::array<std::string, 3>& lines_of(int n) { return course().exercises.at(n - 1).lines; }
+const std::array<std::string, 3>& lines_of(int n) {
+  return course().exercises.at(n - 1).lines;
+}
 
 // Code page 852 upper case of the part-1 letters: a..z and č.
 std::string upper(const std::string& letters) {
   std::string out;
   for (char ch : letters) {
     auto c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') out += static_cast<char>(c - 'a' + 'A');
-    else if (c == 159) out += static_cast<char>(172);  // č → Č
+    if (c >= 'a' && c <= 'z')
+      out += static_cast<char>(c - 'a' + 'A');
+    else if (c == 159)
+      out += static_cast<char>(172);  // č → Č
   }
   return out;
 }
@@ -50,7 +58,9 @@ std::string upper(const std::string& letters) {
 bool is_letter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == 159 || c == 172;
 }
-bool is_capital(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == 172; }
+bool is_capital(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || c == 172;
+}
 
 struct Group {
   int first, last;
@@ -60,14 +70,10 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {1, 49, "fjdkačsl", "fff jjj fff jjj", 49},
-    {50, 64, "gh", "ffgg jjhh ffgg jjhh", 15},
-    {65, 84, "ru", "frfr juju frfr juju", 18},
-    {85, 104, "ei", "dede kiki dede kiki", 12},
-    {105, 124, "vm", "fvfv jmjm frfv jujm", 10},
-    {125, 144, "c,", "dedc kik, dcdc k,k,", 10},
-    {145, 164, "op", "lolo čpčp lojo čpjp", 10},
-    {165, 185, "bn", "fvfb jmjn frfb jujn", 10},
+    {1, 49, "fjdkačsl", "fff jjj fff jjj", 49},  {50, 64, "gh", "ffgg jjhh ffgg jjhh", 15},
+    {65, 84, "ru", "frfr juju frfr juju", 18},   {85, 104, "ei", "dede kiki dede kiki", 12},
+    {105, 124, "vm", "fvfv jmjm frfv jujm", 10}, {125, 144, "c,", "dedc kik, dcdc k,k,", 10},
+    {145, 164, "op", "lolo čpčp lojo čpjp", 10}, {165, 185, "bn", "fvfb jmjn frfb jujn", 10},
     {186, 200, "tz", "ftft jzjz frft jujz", 7},
 };
 
@@ -142,7 +148,8 @@ TEST_F(Course1, HomeRowComesInPairs) {
   // built on a.
   for (int n = 11; n <= 16; ++n)
     for (char c : cp("asdfjklč"))
-      EXPECT_NE(lines_of(n)[0].find(c), std::string::npos) << n << " lacks " << utf8(std::string(1, c));
+      EXPECT_NE(lines_of(n)[0].find(c), std::string::npos)
+          << n << " lacks " << utf8(std::string(1, c));
   for (int n = 17; n <= 23; ++n) {
     std::istringstream words(lines_of(n)[0]);
     for (std::string w; words >> w;)
@@ -152,8 +159,8 @@ TEST_F(Course1, HomeRowComesInPairs) {
 
 TEST_F(Course1, DrillsOpenTheirSteps) {
   std::vector<std::pair<int, std::string>> openings = {
-      {1, "fff jjj"}, {3, "ddd kkk"}, {7, "aaa ččč"}, {10, "sss lll"},
-      {17, "asa ada afa"}, {18, "sad saf saj sak sal sač"},
+      {1, "fff jjj"},  {3, "ddd kkk"},      {7, "aaa ččč"},
+      {10, "sss lll"}, {17, "asa ada afa"}, {18, "sad saf saj sak sal sač"},
   };
   for (const auto& g : kGroups) openings.emplace_back(g.first, g.opening);
   for (const auto& [n, drill] : openings)

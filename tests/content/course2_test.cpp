@@ -35,10 +35,14 @@ const CourseParse& course() {
   return parsed;
 }
 
-std::string cp(std::string_view utf8) { return cp852::from_utf8(utf8); }
+std::string cp(std::string_view utf8) {
+  return cp852::from_utf8(utf8);
+}
 
 // Shown number, for failure messages.
-std::string shown(int local) { return std::to_string(local + 200); }
+std::string shown(int local) {
+  return std::to_string(local + 200);
+}
 
 const std::array<std::string, 3>& lines_of(int local) {
   return course().exercises.at(local - 1).lines;
@@ -81,7 +85,8 @@ TEST_F(Course2, NumbersRunOnAndTheClosingRecordFollows) {
   for (int n = 1; n <= kExercises + 1; ++n) EXPECT_EQ(course().exercises[n - 1].number, n);
   const auto& closing = lines_of(kExercises + 1);
   EXPECT_EQ(closing[0], "");
-  EXPECT_EQ(closing[1], cp("       Za nadaljevanje poženi program    DRUX3   (tretji del ?\?\?\?) !!!"));
+  EXPECT_EQ(closing[1],
+            cp("       Za nadaljevanje poženi program    DRUX3   (tretji del ?\?\?\?) !!!"));
   EXPECT_EQ(closing[2], "");
 }
 
@@ -95,22 +100,41 @@ TEST_F(Course2, EveryLineFitsAndSurvivesTheCodePage) {
     for (const auto& line : lines_of(n)) {
       EXPECT_GE(line.size(), 32u) << shown(n) << ": " << cp852::to_utf8(line);
       EXPECT_LE(line.size(), 70u) << shown(n) << ": " << cp852::to_utf8(line);
-      EXPECT_TRUE(source_lines.count(cp852::to_utf8(line))) << shown(n) << ": " << cp852::to_utf8(line);
+      EXPECT_TRUE(source_lines.count(cp852::to_utf8(line)))
+          << shown(n) << ": " << cp852::to_utf8(line);
     }
   }
 }
 
 TEST_F(Course2, UsesOnlyKeysTaughtSoFar) {
   struct Step {
-    int from;            // course-local exercise that introduces the keys
-    const char* added;   // UTF-8
+    int from;           // course-local exercise that introduces the keys
+    const char* added;  // UTF-8
   };
   static const Step steps[] = {
       {1, " ,.abcdefghijklmnoprstuvzčABCDEFGHIJKLMNOPRSTUVZČ"},  // part 1 and the full stop
-      {7, "šŠ"},   {31, "žŽ"},  {44, "ćđ"},  {51, "-"},   {56, "wW"},  {58, "xX"},
-      {60, "yY"},  {63, "qQ"},  {65, "'"},   {86, "10"},  {88, "2"},   {91, "3"},
-      {96, "49"},  {99, "58"},  {102, "67"}, {106, ";"},  {107, ":"},  {111, "!?"},
-      {114, "()"}, {116, "%"},  {118, "/"},  {129, "\""},
+      {7, "šŠ"},
+      {31, "žŽ"},
+      {44, "ćđ"},
+      {51, "-"},
+      {56, "wW"},
+      {58, "xX"},
+      {60, "yY"},
+      {63, "qQ"},
+      {65, "'"},
+      {86, "10"},
+      {88, "2"},
+      {91, "3"},
+      {96, "49"},
+      {99, "58"},
+      {102, "67"},
+      {106, ";"},
+      {107, ":"},
+      {111, "!?"},
+      {114, "()"},
+      {116, "%"},
+      {118, "/"},
+      {129, "\""},
   };
   std::string allowed;
   const Step* next = steps;
@@ -133,7 +157,8 @@ TEST_F(Course2, CapitalsWholeWordsUntilShiftThenInitialsToo) {
       for (const auto& w : words_of(line)) {
         auto lower = [](char c) { return is_lower(static_cast<unsigned char>(c)); };
         auto upper = [](char c) { return is_upper(static_cast<unsigned char>(c)); };
-        bool plain = std::all_of(w.begin(), w.end(), lower) || std::all_of(w.begin(), w.end(), upper);
+        bool plain =
+            std::all_of(w.begin(), w.end(), lower) || std::all_of(w.begin(), w.end(), upper);
         bool initial = n >= 73 && upper(w[0]) && std::all_of(w.begin() + 1, w.end(), lower);
         EXPECT_TRUE(plain || initial) << shown(n) << ": " << cp852::to_utf8(w);
       }
@@ -143,14 +168,29 @@ TEST_F(Course2, CapitalsWholeWordsUntilShiftThenInitialsToo) {
 
 TEST_F(Course2, OpeningDrillsStartTheirExercises) {
   static const std::pair<int, const char*> drills[] = {
-      {7, "lol. čščš lol. čšjš"}, {31, "čžčž čžjž"},      {44, "čćjć čđjđ"},
-      {51, "č-čp č-č-"},          {56, "swsw swfw"},      {58, "sxsx sxfx"},
-      {60, "ayay ayfy"},          {63, "aqaq aqfq"},      {71, "jJa kKa lLa čČa"},
-      {72, "fFč gGč dDč"},        {86, "aq1 lo0"},        {88, "aq2 aq2"},
-      {91, "sw3 sw3"},            {96, "de4 ki9"},        {99, "fr5 ju8"},
-      {102, "ft6 jz7"},           {106, "kik; k,k;"},     {107, "lol: l.l:"},
-      {111, "aq1! čp'?"},         {114, "ju8( ki9)"},     {116, "fr5% fr5%"},
-      {118, "ju7/ ju7/"},         {129, "aq2\" aq2\""},
+      {7, "lol. čščš lol. čšjš"},
+      {31, "čžčž čžjž"},
+      {44, "čćjć čđjđ"},
+      {51, "č-čp č-č-"},
+      {56, "swsw swfw"},
+      {58, "sxsx sxfx"},
+      {60, "ayay ayfy"},
+      {63, "aqaq aqfq"},
+      {71, "jJa kKa lLa čČa"},
+      {72, "fFč gGč dDč"},
+      {86, "aq1 lo0"},
+      {88, "aq2 aq2"},
+      {91, "sw3 sw3"},
+      {96, "de4 ki9"},
+      {99, "fr5 ju8"},
+      {102, "ft6 jz7"},
+      {106, "kik; k,k;"},
+      {107, "lol: l.l:"},
+      {111, "aq1! čp'?"},
+      {114, "ju8( ki9)"},
+      {116, "fr5% fr5%"},
+      {118, "ju7/ ju7/"},
+      {129, "aq2\" aq2\""},
   };
   for (const auto& [n, drill] : drills)
     EXPECT_EQ(lines_of(n)[0].rfind(cp(drill), 0), 0u) << shown(n) << " should open with " << drill;

@@ -41,7 +41,9 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
-void write_file(const fs::path& p) { std::ofstream(p) << "x\n"; }
+void write_file(const fs::path& p) {
+  std::ofstream(p) << "x\n";
+}
 
 std::vector<Fixture::Entry> take_snapshot(const fs::path& top) {
   std::vector<Fixture::Entry> out;
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   write_file(top / "c" / "ZVK" / "VAJE" / "PRVA.TXT");
   write_file(top / "c" / "ZVK" / "VAJE" / "sub" / "x");
   fs::create_directory_symlink("ZVK/VAJE", top / "c" / "NOTRI");  // a link that stays inside
-  fs::create_directories(top / "c2");  // starts like c
+  fs::create_directories(top / "c2");                             // starts like c
   write_file(top / "c2" / "x");
   fs::create_directories(top / "zunaj");
   write_file(top / "zunaj" / "x");

@@ -32,7 +32,9 @@ struct Piece {
   Millis pause_after;
 };
 
-bool valid_key(int k) { return (k >= 1 && k <= 255) || (k >= 300 && k <= kHighestKey); }
+bool valid_key(int k) {
+  return (k >= 1 && k <= 255) || (k >= 300 && k <= kHighestKey);
+}
 
 // Asks for keys until the decoder has none to give at `now`.
 void drain(KeyDecoder& d, Millis now, std::vector<int>& keys, std::size_t& fed_since_key,

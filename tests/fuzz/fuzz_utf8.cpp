@@ -148,7 +148,9 @@ void check_round_trip(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return check_table(); }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  return check_table();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/cell_style.h"
+
+#include <gtest/gtest.h>
 
 namespace drux::platform {
 namespace {
@@ -8,8 +8,8 @@ namespace {
 TEST(CellStyle, ColourDepthFollowsTheColourCount) {
   EXPECT_EQ(colour_depth(256), ColourDepth::kSixteen);  // xterm-256color
   EXPECT_EQ(colour_depth(16), ColourDepth::kSixteen);
-  EXPECT_EQ(colour_depth(8), ColourDepth::kEight);      // xterm, screen, linux
-  EXPECT_EQ(colour_depth(-1), ColourDepth::kNone);      // vt100 has none
+  EXPECT_EQ(colour_depth(8), ColourDepth::kEight);  // xterm, screen, linux
+  EXPECT_EQ(colour_depth(-1), ColourDepth::kNone);  // vt100 has none
   EXPECT_EQ(colour_depth(0), ColourDepth::kNone);
   EXPECT_EQ(colour_depth(2), ColourDepth::kNone);
 }

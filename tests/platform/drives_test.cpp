@@ -1,3 +1,5 @@
+#include "platform/drives.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include "platform/drives.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +22,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -57,18 +59,20 @@ TEST_F(Drives, DosPathsMapToHostPaths) {
     const char* dos;
     fs::path host;
   } cases[] = {
-      {"C:\\ZVK\\VAJE\\PRVA.TXT", vaje / "prva.txt"},     // case-insensitive, every level
+      {"C:\\ZVK\\VAJE\\PRVA.TXT", vaje / "prva.txt"},  // case-insensitive, every level
       {"c:\\zvk\\vaje\\prva.txt", vaje / "prva.txt"},
       {"C:/ZVK/VAJE/PRVA.TXT", vaje / "prva.txt"},
-      {"C:\\ZVK\\VAJE\\NOVA.TXT", vaje / "NOVA.TXT"},     // a new file keeps its name
-      {"C:\\NI\\TAM.TXT", c / "NI" / "TAM.TXT"},         // nor does a missing folder match
-      {"C:\\\xac" "RKE.TXT", c / "\xc4\x8drke.txt"},       // ČRKE in code page 852
+      {"C:\\ZVK\\VAJE\\NOVA.TXT", vaje / "NOVA.TXT"},  // a new file keeps its name
+      {"C:\\NI\\TAM.TXT", c / "NI" / "TAM.TXT"},       // nor does a missing folder match
+      {"C:\\\xac"
+       "RKE.TXT",
+       c / "\xc4\x8drke.txt"},  // ČRKE in code page 852
       {"C:\\", c},
       {"C:", c},
-      {"C:\\..\\..\\ZVK", c / "ZVK"},                    // never above the root
+      {"C:\\..\\..\\ZVK", c / "ZVK"},  // never above the root
       {"C:\\ZVK\\..\\..\\..\\x", c / "x"},
       {"C:\\ZVK\\.\\VAJE\\SUB\\..\\PRVA.TXT", vaje / "prva.txt"},
-      {"vaje\\prva.txt", vaje / "prva.txt"},             // relative to the current folder
+      {"vaje\\prva.txt", vaje / "prva.txt"},  // relative to the current folder
       {"..\\zvk\\VAJE", vaje},
       {".", c / "ZVK"},
   };

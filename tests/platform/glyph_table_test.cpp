@@ -33,9 +33,9 @@ TEST(GlyphTable, UpperHalfMatchesTheCLibrary) {
 }
 
 TEST(GlyphTable, ControlCodesShowAsPcGlyphsAndNeverReachTheTerminal) {
-  const std::pair<int, const char*> pc[] = {
-      {1, "☺"}, {2, "☻"}, {7, "•"}, {8, "◘"}, {10, "◙"}, {13, "♪"}, {24, "↑"},
-      {25, "↓"}, {26, "→"}, {27, "←"}, {127, "⌂"}, {0, " "}};
+  const std::pair<int, const char*> pc[] = {{1, "☺"},  {2, "☻"},  {7, "•"},   {8, "◘"},
+                                            {10, "◙"}, {13, "♪"}, {24, "↑"},  {25, "↓"},
+                                            {26, "→"}, {27, "←"}, {127, "⌂"}, {0, " "}};
   for (auto [code, glyph] : pc)
     EXPECT_EQ(cp852::glyph_utf8(static_cast<std::uint8_t>(code)), glyph) << code;
   for (int code = 0; code <= 255; ++code) {

@@ -1,10 +1,11 @@
+#include "platform/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
 
 namespace drux::platform {
 namespace {
@@ -66,11 +67,21 @@ const std::vector<Case> kTerminalCases = {
     {"Ctrl keys", "\x03\x13\x19\x1a", {3, 19, kCtrlY, 26}},
     {"NUL never gives 0", std::string("\0", 1), {kRefusedKey}},
     // Alt with a key: the scan code, never the character
-    {"Alt+a", "\x1b" "a", {300 + 30}},
-    {"Alt+A", "\x1b" "A", {300 + 30}},
+    {"Alt+a",
+     "\x1b"
+     "a",
+     {300 + 30}},
+    {"Alt+A",
+     "\x1b"
+     "A",
+     {300 + 30}},
     {"Alt+q Alt+m", "\x1bq\x1bm", {300 + 16, 300 + 50}},
     {"Alt+z on the Slovene keyboard", "\x1bz\x1by", {300 + 21, 300 + 44}},
-    {"Alt+1 Alt+0", "\x1b" "1\x1b" "0", {300 + 120, 300 + 129}},
+    {"Alt+1 Alt+0",
+     "\x1b"
+     "1\x1b"
+     "0",
+     {300 + 120, 300 + 129}},
     {"Alt+š", "\x1b\xc5\xa1", {300 + 26}},
     {"Alt+Backspace", "\x1b\x7f", {300 + 14}},
     {"Alt+punctuation is refused", "\x1b!", {kRefusedKey}},
@@ -79,11 +90,14 @@ const std::vector<Case> kTerminalCases = {
     {"Č Š Ž Ć Đ", "\xc4\x8c\xc5\xa0\xc5\xbd\xc4\x86\xc4\x90", {172, 230, 166, 143, 209}},
     {"plain letters", "aZ ", {'a', 'Z', ' '}},
     {"a letter code page 852 lacks", "\xc3\xb1x", {kRefusedKey, 'x'}},  // ñ
-    {"a PC glyph is no control key", "\xe2\x98\xba", {kRefusedKey}},   // ☺
+    {"a PC glyph is no control key", "\xe2\x98\xba", {kRefusedKey}},    // ☺
     {"euro sign", "\xe2\x82\xac", {kRefusedKey}},
     {"emoji", "\xf0\x9f\x98\x80", {kRefusedKey}},
     {"C1 control", "\xc2\x9b", {kRefusedKey}},
-    {"malformed UTF-8", "\xff\x80" "a", {kRefusedKey, kRefusedKey, 'a'}},
+    {"malformed UTF-8",
+     "\xff\x80"
+     "a",
+     {kRefusedKey, kRefusedKey, 'a'}},
     {"cut-off UTF-8", "\xc4", {kRefusedKey}},
     // sequences no key uses are swallowed whole
     {"unknown CSI", "\x1b[99~x", {kRefusedKey, 'x'}},
@@ -126,7 +140,9 @@ const std::vector<TimedCase> kTimedCases = {
     {"ESC then a too late is two keys", {{"\x1b", 100}, {"a", 100 + T}}, 1000, {kEsc, 'a'}},
     {"ESC then D after a pause", {{"\x1b", 0}, {"d", 200}}, 1000, {kEsc, 'd'}},
     {"sequence split across reads", {{"\x1b[", 0}, {"1", 10}, {"5~", 20}}, 20, {kF5}},
-    {"sequence split with a gap", {{"\x1b[", 0}, {"15~", T + 5}}, 1000,
+    {"sequence split with a gap",
+     {{"\x1b[", 0}, {"15~", T + 5}},
+     1000,
      {kRefusedKey, '1', '5', '~'}},
     {"UTF-8 split across reads", {{"\xc5", 0}, {"\xa1", 1}}, 1, {231}},
     {"incomplete sequence waits", {{"\x1b[1;", 0}}, T - 1, {}},
@@ -180,7 +196,8 @@ TEST(KeyDecoder, LongPasteComesOutKeyByKey) {
 TEST(KeyDecoder, HostileBytesNeverComeOutAsEscape) {
   // Every ESC here starts a sequence, so none may come out as the ESC key.
   const std::string hostile =
-      "\x1b[2J\x1b]0;title\x07\x1b[6n\x1bP1$r\x1b\\\x1b[?25l\x1b" "c\x1b[999;999H";
+      "\x1b[2J\x1b]0;title\x07\x1b[6n\x1bP1$r\x1b\\\x1b[?25l\x1b"
+      "c\x1b[999;999H";
   for (int k : decode_all(hostile)) {
     EXPECT_NE(k, 0);
     EXPECT_NE(k, kEsc);

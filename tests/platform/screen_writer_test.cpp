@@ -1,9 +1,9 @@
+#include "platform/screen_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
-
-#include "platform/screen_writer.h"
 
 namespace drux::platform {
 namespace {
@@ -11,7 +11,9 @@ namespace {
 // Readable stand-ins for the terminal's strings.
 TerminalStrings fake(ColourDepth depth = ColourDepth::kSixteen) {
   TerminalStrings t;
-  t.cursor_to = [](int r, int c) { return "<" + std::to_string(r) + "," + std::to_string(c) + ">"; };
+  t.cursor_to = [](int r, int c) {
+    return "<" + std::to_string(r) + "," + std::to_string(c) + ">";
+  };
   t.column_to = [](int c) { return "<col " + std::to_string(c) + ">"; };
   t.foreground = [](int n) { return "<f" + std::to_string(n) + ">"; };
   t.background = [](int n) { return "<b" + std::to_string(n) + ">"; };
@@ -65,7 +67,9 @@ TEST(ScreenWriterFirstFrame, ClearsThenDrawsEveryCell) {
   EXPECT_TRUE(out.ends_with("<0,0><S>")) << out.substr(out.size() - 20);
 }
 
-TEST_F(ScreenWriterFrames, AnUnchangedScreenSendsNothing) { EXPECT_EQ(next(), ""); }
+TEST_F(ScreenWriterFrames, AnUnchangedScreenSendsNothing) {
+  EXPECT_EQ(next(), "");
+}
 
 TEST_F(ScreenWriterFrames, OneTypedCharacterIsAMoveAndTheCharacter) {
   at(s, 2, 22) = Cell{'f', 0x07};

@@ -1,5 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/signals.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "platform/outside_program.h"
-#include "platform/signals.h"
 
 namespace drux::platform {
 namespace {

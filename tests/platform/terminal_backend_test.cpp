@@ -27,7 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // What the child reports through a pipe: one int at a time.
-void report(int fd, int value) { [[maybe_unused]] auto n = write(fd, &value, sizeof value); }
+void report(int fd, int value) {
+  [[maybe_unused]] auto n = write(fd, &value, sizeof value);
+}
 
 class PtyProgram {
  public:
@@ -180,7 +182,8 @@ TEST(TerminalBackend, EveryCodeIsAGlyphAndNoControlByteReachesTheTerminal) {
   for (const char* locale : {"C.UTF-8", "C"}) {
     PtyProgram p("xterm-256color", locale, [](Backend& b, int rep, int go) {
       Screen s = blank_screen();
-      for (int i = 0; i < 256; ++i) s[static_cast<std::size_t>(i)] = Cell{static_cast<std::uint8_t>(i), 0x07};
+      for (int i = 0; i < 256; ++i)
+        s[static_cast<std::size_t>(i)] = Cell{static_cast<std::uint8_t>(i), 0x07};
       b.present(s, 1, 1, false);
       report(rep, 1);
       wait_for_go(go);
@@ -227,7 +230,9 @@ TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
       {"\xc5\xa1\xc4\x8c", {231, 172}},
       {"\x03\x13\x1a\x1c\x11", {3, 19, 26, 28, 17}},  // Ctrl+C S Z \ Q are keys
       {"\r\x7f\t\x19", {keys::kEnter, keys::kBackspace, keys::kTab, keys::kCtrlY}},
-      {"\x1b" "a", {300 + 30}},
+      {"\x1b"
+       "a",
+       {300 + 30}},
       {"\x1b[99~", {kRefusedKey}},
   };
   for (const auto& t : typed) {
@@ -252,7 +257,8 @@ TEST(TerminalBackend, KeyWaitingNeverBlocks) {
     bool waiting = b.key_waiting();
     auto took = std::chrono::steady_clock::now() - t0;
     report(rep, waiting ? 1 : 0);
-    report(rep, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    report(rep,
+           static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     report(rep, 100);
     wait_for_go(go);
     while (!b.key_waiting()) b.sleep_ms(5);
@@ -271,12 +277,13 @@ TEST(TerminalBackend, KeyWaitingNeverBlocks) {
 }
 
 TEST(TerminalBackend, ColoursFollowTheTerminalType) {
-  for (auto [term, mono] : {std::pair{"xterm-256color", false}, {"xterm", false},
-                           {"linux", false}, {"vt100", true}}) {
+  for (auto [term, mono] :
+       {std::pair{"xterm-256color", false}, {"xterm", false}, {"linux", false}, {"vt100", true}}) {
     PtyProgram p(term, "C.UTF-8", [](Backend& b, int rep, int) {
       report(rep, b.monochrome() ? 1 : 0);
       Screen s = blank_screen();
-      for (int a = 0; a < 256; ++a) s[static_cast<std::size_t>(a)] = Cell{'#', static_cast<std::uint8_t>(a)};
+      for (int a = 0; a < 256; ++a)
+        s[static_cast<std::size_t>(a)] = Cell{'#', static_cast<std::uint8_t>(a)};
       b.present(s, 1, 1, true);  // every attribute, on every kind of terminal
       report(rep, 2);
     });

@@ -41,7 +41,9 @@ const Deliverable kDeliverables[] = {
      "MOLVASTA.TXT"},
 };
 
-const std::vector<Screen>& history(const Harness& h) { return h.backend.history(); }
+const std::vector<Screen>& history(const Harness& h) {
+  return h.backend.history();
+}
 
 std::string text_of(const Screen& s, int column, int row, int length) {
   std::string out;

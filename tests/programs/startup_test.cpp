@@ -1,4 +1,6 @@
 // A whole program from the command line to the closing banner.
+#include "programs/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "console/keys.h"
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
-#include "programs/startup.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -49,7 +50,7 @@ TEST(Startup, CommandLineNumberChoosesTheFirstExercise) {
   };
   for (const auto& c : cases) {
     Harness h{c.profile};
-    h.backend.push_key(kEsc);  // skips the login
+    h.backend.push_key(kEsc);                                     // skips the login
     if (c.profile.picks_exercise_file) h.backend.push_key(kEsc);  // and the file picker
     EXPECT_EQ(run(h, {c.arg}), -1);
     EXPECT_EQ(h.e.set.current_exercise, c.exercise) << c.arg;
@@ -109,7 +110,9 @@ TEST(Startup, LeavingShowsTheClosingBannerAfterAWait) {
     h.backend.push_keys({kEsc, kEsc, 'd'});
     EXPECT_EQ(run(h, {}), 0);
     const auto& banner = h.backend.history().back();  // as the wait saw it
-    auto at = [&](int col, int row) { return banner[static_cast<std::size_t>((row - 1) * 80 + col - 1)]; };
+    auto at = [&](int col, int row) {
+      return banner[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
+    };
     EXPECT_EQ(at(3, 2).ch, 0xC9) << mono;  // ╔ … ╝ from (3, 2) to (78, 16)
     EXPECT_EQ(at(78, 16).ch, 0xBC) << mono;
     EXPECT_EQ(at(2, 2).ch, ' ') << mono;

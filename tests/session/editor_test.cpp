@@ -15,9 +15,7 @@ using namespace drux::keys;
 
 struct EditorTest : ::testing::Test {
   Harness h{programs::molva_profile()};
-  void SetUp() override {
-    h.use_exercises({{"kaj je", "abc", "dan"}, {"ena", "dve", "tri"}});
-  }
+  void SetUp() override { h.use_exercises({{"kaj je", "abc", "dan"}, {"ena", "dve", "tri"}}); }
   void mode(int m) { session::choose_work_mode(h.e, m), ++h.e.set.current_exercise; }
 };
 

@@ -12,7 +12,6 @@ namespace {
 
 using namespace drux::keys;
 
-
 struct LoopTest : ::testing::Test {
   Harness h{programs::molva_profile()};
   void SetUp() override {
@@ -227,7 +226,9 @@ TEST(LoopBoxes, WarningsAndTheExitQuestionStandWhereTheyBelong) {
     c.open(h.e);
     EXPECT_EQ(h.backend.beeps(), 3) << c.name;
     const auto& box = h.backend.presented();  // as it waited for the key
-    auto at = [&](int col, int row) { return box[static_cast<std::size_t>((row - 1) * 80 + col - 1)]; };
+    auto at = [&](int col, int row) {
+      return box[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
+    };
     const auto window = h.con.colours().window;
     EXPECT_EQ(at(c.left, c.top).ch, 0xC9) << c.name;
     EXPECT_EQ(at(c.right, c.bottom).ch, 0xBC) << c.name;
@@ -256,7 +257,8 @@ TEST(LoopBoxes, TheExitQuestion) {
   const auto& box = h.backend.presented();
   auto text = [&](int col, int row, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>(box[static_cast<std::size_t>((row - 1) * 80 + col - 1 + i)].ch);
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>(box[static_cast<std::size_t>((row - 1) * 80 + col - 1 + i)].ch);
     return s;
   };
   EXPECT_EQ(text(15, 21, 1), "\xC9");
@@ -289,8 +291,8 @@ TEST(LoopNumber, Drux2TakesNumbersFrom201To336) {
     const char* typed;
     int exercise;  // course-local, on screen afterwards
     int beeps;
-  } cases[] = {{"336", 136, 0}, {"201", 1, 0}, {"250", 50, 0}, {"337", 2, 1}, {"200", 2, 1},
-               {"", 2, 1}};
+  } cases[] = {{"336", 136, 0}, {"201", 1, 0}, {"250", 50, 0},
+               {"337", 2, 1},   {"200", 2, 1}, {"", 2, 1}};
   for (const auto& c : cases) {
     Harness h{programs::drux2_profile()};
     h.e.set.current_exercise = 1;

@@ -1,4 +1,6 @@
 // Changing the work mode with F7.
+#include "session/work_modes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "console/keys.h"
 #include "platform/cp852_literal.h"
-#include "session/work_modes.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -71,8 +72,8 @@ TEST_F(WorkModeTest, EscTheSameDigitAndBadDigitsChangeNothing) {
     std::string typed;
     int end;
     int beeps;
-  } cases[] = {{"", kEsc, 0}, {"1", kEnter, 0}, {"0", kEnter, 1}, {"8", kEnter, 1},
-               {"9", kEnter, 1}, {"", kEnter, 1}};
+  } cases[] = {{"", kEsc, 0},    {"1", kEnter, 0}, {"0", kEnter, 1},
+               {"8", kEnter, 1}, {"9", kEnter, 1}, {"", kEnter, 1}};
   for (const auto& c : cases) {
     Harness g{programs::molva_profile()};
     g.use_exercises({{"aaaa", "bbbb", "cccc"}});

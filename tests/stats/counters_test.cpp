@@ -1,10 +1,11 @@
+#include "stats/counters.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/cp852_literal.h"
-#include "stats/counters.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -190,7 +191,8 @@ TEST(Counters, CloseExerciseAddsToTheTotalsAndStartsAfresh) {
   // The page has been taken away again (the line marks drawn by
   // finish_line are all that changed).
   auto after = h.con.cells();
-  for (int r = 16; r <= 18; ++r) after[static_cast<std::size_t>((r - 1) * 80)] = before[static_cast<std::size_t>((r - 1) * 80)];
+  for (int r = 16; r <= 18; ++r)
+    after[static_cast<std::size_t>((r - 1) * 80)] = before[static_cast<std::size_t>((r - 1) * 80)];
   EXPECT_TRUE(after == before);
 }
 
@@ -245,10 +247,8 @@ TEST(Counters, SplitDuration) {
     double rest;
     const char* shown;
   } cases[] = {
-      {725.5, 0, 12, 5.5, "00:12:05.5"},
-      {59.96, 0, 0, 59.96, "00:00:60.0"},
-      {0.0, 0, 0, 0.0, "00:00:00.0"},
-      {3725.5, 1, 2, 5.5, "01:02:05.5"},
+      {725.5, 0, 12, 5.5, "00:12:05.5"}, {59.96, 0, 0, 59.96, "00:00:60.0"},
+      {0.0, 0, 0, 0.0, "00:00:00.0"},    {3725.5, 1, 2, 5.5, "01:02:05.5"},
       {60.0, 0, 1, 0.0, "00:01:00.0"},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "stats/records.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "platform/cp852_literal.h"
 #include "stats/counters.h"
-#include "stats/records.h"
 #include "stats/statistics_page.h"
 #include "support/harness.h"
 
@@ -17,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string cp(std::string_view s) { return std::string(s); }
+std::string cp(std::string_view s) {
+  return std::string(s);
+}
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -96,7 +99,8 @@ TEST(StatisticsFile, TwoSavesAppendTwoBlocksCopiedFromTheScreen) {
   EXPECT_EQ(lf, 48u);
   for (int b = 0; b < 2; ++b) {
     for (int r = 0; r < 22; ++r)
-      EXPECT_EQ(lines[static_cast<std::size_t>(b * 24 + r)], screens[b][static_cast<std::size_t>(r)])
+      EXPECT_EQ(lines[static_cast<std::size_t>(b * 24 + r)],
+                screens[b][static_cast<std::size_t>(r)])
           << "block " << b << " row " << r + 1;
     EXPECT_EQ(lines[static_cast<std::size_t>(b * 24 + 22)], std::string(80, '\xB0'));
     EXPECT_EQ(lines[static_cast<std::size_t>(b * 24 + 23)], "");
@@ -226,13 +230,12 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
   stats::write_product_summary(h.e);
   EXPECT_EQ(h.e.product_file, nullptr);
 
-  const std::string expected =
-      "*** Ana   *** DATUM 05.03.2026 ***\r\n" +
-      (cp("Prva vrstica s črko č."_cp) + std::string(77 - 22, ' ')) + "\r\n" +
-      std::string(77, ' ') + "\r\n" +
-      cp("*** SKUPEN ČAS = 00:01:00.0     *** VSEH UDARCEV = 120\r\n"_cp) +
-      "*** Napak = _______   Napak [%] = _______     U/min =   120.0\r\n"
-      "*** OCENA = _______";
+  const std::string expected = "*** Ana   *** DATUM 05.03.2026 ***\r\n" +
+                               (cp("Prva vrstica s črko č."_cp) + std::string(77 - 22, ' ')) +
+                               "\r\n" + std::string(77, ' ') + "\r\n" +
+                               cp("*** SKUPEN ČAS = 00:01:00.0     *** VSEH UDARCEV = 120\r\n"_cp) +
+                               "*** Napak = _______   Napak [%] = _______     U/min =   120.0\r\n"
+                               "*** OCENA = _______";
   EXPECT_EQ(read_all(file), expected);
 }
 
@@ -312,10 +315,10 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
     int first_line;
   } cases[] = {
       {{27}, 1},
-      {{380, 380, 13}, 3},           // Down
-      {{380, 372, 372, 27}, 1},      // Up stops at the top
-      {{381, 27}, 7},                // PgDn stops at the last full screen
-      {{379, 373, 27}, 1},           // End, PgUp
+      {{380, 380, 13}, 3},            // Down
+      {{380, 372, 372, 27}, 1},       // Up stops at the top
+      {{381, 27}, 7},                 // PgDn stops at the last full screen
+      {{379, 373, 27}, 1},            // End, PgUp
       {{379, 371, 380, 'q', 27}, 2},  // End, Home, Down, an ignored key
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "stats/statistics_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,14 +7,17 @@
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "stats/counters.h"
-#include "stats/statistics_page.h"
 #include "support/harness.h"
 
 namespace drux::test {
 namespace {
 
-std::string cp(std::string_view s) { return std::string(s); }
-std::string from_utf8(const char* s) { return cp852::from_utf8(s); }
+std::string cp(std::string_view s) {
+  return std::string(s);
+}
+std::string from_utf8(const char* s) {
+  return cp852::from_utf8(s);
+}
 
 // What the learner saw when the program last waited.
 std::string shown(const Harness& h, int column, int row, int length) {
@@ -154,9 +159,8 @@ TEST(StatisticsPage, The51stRecordBreaksThePage) {
 
   // While it waited: the full first page and the message on the bottom row.
   EXPECT_EQ(shown(h, 63, 22, 16), cp("║ 50│150.0│1   ║"_cp));
-  EXPECT_EQ(shown(h, 3, 23, 76),
-            "             PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE IZPISA!" +
-                std::string(14, ' '));
+  EXPECT_EQ(shown(h, 3, 23, 76), "             PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE IZPISA!" +
+                                     std::string(14, ' '));
   EXPECT_EQ(shown_attr(h, 3, 23), 0x70);
   EXPECT_EQ(h.backend.beeps(), beeps + 1);
   EXPECT_EQ(h.backend.keys_left(), 0u);
@@ -167,8 +171,7 @@ TEST(StatisticsPage, The51stRecordBreaksThePage) {
   EXPECT_EQ(h.text(3, 15, 16), cp("║ 53│153.0│4   ║"_cp));
   EXPECT_EQ(h.text(3, 16, 16), std::string(16, ' '));
   EXPECT_EQ(h.text(19, 11, 60), std::string(60, ' '));
-  EXPECT_EQ(h.text(3, 23, 59),
-            "                 PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE ");
+  EXPECT_EQ(h.text(3, 23, 59), "                 PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE ");
 }
 
 TEST(StatisticsPage, MoreThan99ExercisesShowTheFirst99Rows) {
@@ -240,7 +243,7 @@ TEST(StatisticsPage, EveryModeHasItsLetterAndCaption) {
     const char* row3;
     const char* caption;
   } cases[] = {
-      {1, " ████", "Nepravilne udarce"}, {2, "█████▄", "Vrstico z napako"},
+      {1, " ████", "Nepravilne udarce"},  {2, "█████▄", "Vrstico z napako"},
       {4, "██  ██", "Omogoča urejanje!"}, {5, "██", "   Lahek test ? "},
       {6, "██████", "Lahko greš dalje,"}, {7, "     ", "Neodvisno  delo!"},
   };
@@ -268,7 +271,7 @@ TEST(StatisticsPage, F6ShowsTheClockRunningUntilAKeyAndTakesTheKey) {
 
   stats::start_exercise_clock(h.e);
   h.e.stats.exercise_strokes = 20;
-  h.backend.advance_ticks(55);       // F6 about 3 s into the exercise
+  h.backend.advance_ticks(55);        // F6 about 3 s into the exercise
   h.backend.push_key_after('a', 37);  // and a key 2 s later
   EXPECT_EQ(stats::show_statistics(h.e, 0), 0);
 

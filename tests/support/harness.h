@@ -2,17 +2,18 @@
 // clock, cells and files out.
 #pragma once
 
-#include <filesystem>
-#include <string>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 #include "console/console.h"
+#include "content/exercise_set.h"
+#include "guide/keyboard_guide.h"
 #include "platform/headless.h"
 #include "programs/profiles.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
-#include "guide/keyboard_guide.h"
-#include "content/exercise_set.h"
 
 namespace drux::test {
 
