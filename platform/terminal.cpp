@@ -6,12 +6,10 @@
 // its entry says, and ESC waits no longer than we choose.
 #include "platform/terminal.h"
 
-#include <curses.h>
 #include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +33,12 @@
 #include "platform/outside_program.h"
 #include "platform/screen_writer.h"
 #include "platform/signals.h"
+
+// Last: term.h defines a macro for every capability name.
+// clang-format off
+#include <curses.h>
+#include <term.h>
+// clang-format on
 
 // term.h names every capability as a macro; none of them may leak into the
 // code below.
