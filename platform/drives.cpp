@@ -157,12 +157,13 @@ fs::path walk(fs::path base, const fs::path& floor, std::string_view rest) {
 
 DriveMap DriveMap::from_environment() {
   DriveMap m;
-  m.roots['A'] = default_drive_a();
+  m.roots['A'] = m.made_when_written = default_drive_a();
   m.roots['C'] = default_drive_c();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string name = std::string("DRUX_DRIVE_") + letter;
     if (auto v = env(name.c_str()); !v.empty()) m.roots[letter] = absolute_of(v);
   }
+  if (m.roots['A'] != m.made_when_written) m.made_when_written.clear();
   return m;
 }
 
@@ -185,21 +186,12 @@ std::optional<fs::path> DriveMap::resolve(std::string_view dos_path) const {
   return walk(root, root, dos_path.substr(2));
 }
 
-bool ensure_parent_folder(const fs::path& file) {
+void DriveMap::prepare_to_write(const fs::path& file) const {
+  if (made_when_written.empty()) return;
   const fs::path folder = absolute_of(file).parent_path();
-  if (is_folder(folder)) return true;
-  // Only a drive's own folder, or one inside it, is made: a file name that
-  // points elsewhere creates nothing.
-  const DriveMap drives = DriveMap::from_environment();
-  bool allowed = false;
-  for (const auto& [letter, root] : drives.roots) {
-    const fs::path r = absolute_of(root);
-    if (folder == r || inside(folder, r)) allowed = true;
-  }
-  if (!allowed) return false;
+  if (folder != absolute_of(made_when_written) || is_folder(folder)) return;
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  return !ec && is_folder(folder);
+  fs::create_directories(folder, ec);  // a failure shows when the file is opened
 }
 
 }  // namespace drux::platform

@@ -13,6 +13,9 @@ namespace drux::platform {
 
 struct DriveMap {
   std::map<char, std::filesystem::path> roots;  // upper-case letter -> host folder
+  // The default drive A's folder, made when a file is first written there.
+  // Empty when DRUX_DRIVE_A names drive A: a folder the user names must exist.
+  std::filesystem::path made_when_written;
 
   // The drives as the environment and the installed layout give them.
   static DriveMap from_environment();
@@ -22,10 +25,11 @@ struct DriveMap {
   // drive's root; a path without a drive letter is relative to the current
   // directory. No value when the drive is not mapped.
   std::optional<std::filesystem::path> resolve(std::string_view dos_path) const;
-};
 
-// Creates the folder that will hold `file` when it is missing (for drive A,
-// created when first written). Returns false when that is impossible.
-bool ensure_parent_folder(const std::filesystem::path& file);
+  // Before `file` is written: makes the default drive A's folder when the
+  // file goes straight into it. Any other missing folder stays missing, and
+  // opening the file fails as on a disk without that folder.
+  void prepare_to_write(const std::filesystem::path& file) const;
+};
 
 }  // namespace drux::platform

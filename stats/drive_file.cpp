@@ -8,7 +8,7 @@ std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, 
   if (dos_name.empty()) return nullptr;
   const auto path = e.drives.resolve(dos_name);
   if (!path) return nullptr;
-  if (mode[0] != 'r') platform::ensure_parent_folder(*path);
+  if (mode[0] != 'r') e.drives.prepare_to_write(*path);
   return std::fopen(path->c_str(), mode);
 }
 

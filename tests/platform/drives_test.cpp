@@ -112,20 +112,30 @@ TEST_F(Drives, EnvironmentNamesDrivesAndDefaultsFollowXdg) {
   }
 }
 
-TEST_F(Drives, DriveAIsCreatedWhenFirstWrittenButNothingElse) {
+TEST_F(Drives, OnlyTheDefaultDriveAFolderIsMadeWhenWritten) {
   ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").string());
   ScopedEnv a("DRUX_DRIVE_A", "");
-  auto m = DriveMap::from_environment();
-  auto file = m.resolve("A:\\DRUXSTA.TXT");
+  const auto m = DriveMap::from_environment();
+  const fs::path root = tmp / "xdg" / "drux" / "A";
+  const auto file = m.resolve("A:\\DRUXSTA.TXT");
   ASSERT_TRUE(file);
-  EXPECT_FALSE(fs::exists(file->parent_path()));
-  EXPECT_TRUE(ensure_parent_folder(*file));
-  EXPECT_TRUE(fs::is_directory(tmp / "xdg" / "drux" / "A"));
-  EXPECT_TRUE(ensure_parent_folder(*m.resolve("A:\\MAPA\\IZDELEK.TXT")));
-  EXPECT_TRUE(fs::is_directory(tmp / "xdg" / "drux" / "A" / "MAPA"));
+  EXPECT_FALSE(fs::exists(root));
+  m.prepare_to_write(*file);
+  EXPECT_TRUE(fs::is_directory(root));
 
-  EXPECT_FALSE(ensure_parent_folder(tmp / "elsewhere" / "f.txt"));
+  // A folder inside the drive is not made: the name is wrong, as on DOS.
+  m.prepare_to_write(*m.resolve("A:\\MAPA\\IZDELEK.TXT"));
+  EXPECT_FALSE(fs::exists(root / "MAPA"));
+  m.prepare_to_write(tmp / "elsewhere" / "f.txt");
   EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
+}
+
+TEST_F(Drives, ANamedDriveAFolderMustExist) {
+  ScopedEnv a("DRUX_DRIVE_A", (tmp / "missing").string());
+  const auto m = DriveMap::from_environment();
+  EXPECT_TRUE(m.made_when_written.empty());
+  m.prepare_to_write(*m.resolve("A:\\DRUXSTA.TXT"));
+  EXPECT_FALSE(fs::exists(tmp / "missing"));
 }
 
 }  // namespace

@@ -264,16 +264,27 @@ TEST(ProductFile, ReopeningEmptiesTheFile) {
 }
 
 TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
-  Harness h;
-  h.e.drives.roots.clear();
-  h.backend.push_text("A:\\X.TXT");
-  h.backend.push_key(13);
-  try {
-    stats::open_product_file(h.e);
-    FAIL() << "the program went on";
-  } catch (const platform::ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 1);
-    EXPECT_EQ(exit.message, " Ne morem odpreti datoteke A:\\X.TXT !");
+  // No drive A at all, and a folder that drive A does not have: neither is
+  // made up, the file cannot be opened.
+  const struct {
+    const char* name;
+    bool mapped;
+  } cases[] = {{"A:\\X.TXT", false}, {"A:\\NOVA\\X.TXT", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    DriveA a(h, "product-blocked");
+    if (!c.mapped) h.e.drives.roots.clear();
+    h.backend.push_text(c.name);
+    h.backend.push_key(13);
+    try {
+      stats::open_product_file(h.e);
+      FAIL() << "the program went on";
+    } catch (const platform::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 1);
+      EXPECT_EQ(exit.message, std::string(" Ne morem odpreti datoteke ") + c.name + " !");
+    }
+    EXPECT_FALSE(fs::exists(a.root / "NOVA"));
   }
 }
 
