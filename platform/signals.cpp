@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace drux::platform::signals {
@@ -29,6 +30,7 @@ std::size_t g_leave_length = 0;
 char g_enter[512];
 std::size_t g_enter_length = 0;
 bool g_suspend_armed = false;
+bool g_exit_net = false;  // restore_now is registered with atexit
 
 std::atomic<bool> g_restored{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -136,6 +138,13 @@ void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes) 
   for (int sig : kEndSignals) install(sig, on_end_signal, 0);
   for (int sig : kCrashSignals) install(sig, on_end_signal, SA_ONSTACK);
   install(SIGWINCH, on_resize, SA_RESTART);
+
+  // An exit() from anywhere, before the orderly giving back, still leaves
+  // the terminal as it was found.
+  if (!g_exit_net) {
+    g_exit_net = true;
+    std::atexit(restore_now);
+  }
 }
 
 void arm_suspend(const termios& running_mode, std::string_view leave_bytes,

@@ -167,9 +167,6 @@ std::function<std::string(int)> memoised1(int values, std::string (*format)(int)
   };
 }
 
-class TerminalBackend;
-TerminalBackend* g_open = nullptr;  // for the atexit safety net
-
 class TerminalBackend final : public Backend {
  public:
   static std::unique_ptr<Backend> open();
@@ -317,15 +314,8 @@ bool TerminalBackend::start() {
   tcsetattr(kOutputFd, TCSANOW, &running_);
   write_all(kOutputFd, enter_);
 
-  g_open = this;
-  static bool safety_net = false;
-  if (!safety_net) {
-    safety_net = true;
-    std::atexit([] {
-      if (g_open) g_open->give_back();
-    });
-  }
   take_size();
+  if (too_small_) draw_everything();  // the notice, from the first moment
   return true;
 }
 
@@ -336,7 +326,6 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::give_back() {
   if (given_back_) return;
   given_back_ = true;
-  if (g_open == this) g_open = nullptr;
   {
     signals::Hold hold;
     if (signals::claim_restore()) {

@@ -73,9 +73,11 @@ e2e_start() {
   } >"$wrapper"
   chmod +x "$wrapper"
   rm -f "$E2E_TMP/$session".{pid,status,stty,err}
-  tm new-session -d -s "$session" -x 80 -y 25 "$wrapper" || return 1
+  # E2E_SIZE="WIDTH HEIGHT" starts in another size than 80 × 25.
+  local size=(${E2E_SIZE:-80 25})
+  tm new-session -d -s "$session" -x "${size[0]}" -y "${size[1]}" "$wrapper" || return 1
   tm set-option -w -t "=$session:" window-size manual
-  tm resize-window -t "=$session:" -x 80 -y 25
+  tm resize-window -t "=$session:" -x "${size[0]}" -y "${size[1]}"
 }
 
 e2e_pid() { cat "$E2E_TMP/$1.pid" 2>/dev/null; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A window smaller than 80 × 25 shows a notice instead of the screen; once
 # it is large enough again the screen is exactly as before, and the program
-# goes on. Checked on the login and in the middle of an exercise.
+# goes on. Checked on the login, in the middle of an exercise, on the
+# statistics page, and from the start in a window one row short.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_tmux
 
@@ -48,9 +49,21 @@ e2e_wait_gone() {
 
 check() {
   local case=$1 s=$1
-  e2e_start "$s" "$(e2e_program drux)" || { e2e_fail "$s" "tmux did not start"; return; }
+  if [[ $case == small-start ]]; then
+    # Started one row short, the usual default size: the notice at once,
+    # and the title screen once the window is large enough.
+    E2E_SIZE="80 24" e2e_start "$s" "$(e2e_program drux)" ||
+      { e2e_fail "$s" "tmux did not start"; return; }
+    e2e_wait_for "$s" "Okno je premajhno" || { e2e_fail "$s" "no notice when started small"; return; }
+    tm resize-window -t "=$s:" -x 80 -y 25
+  else
+    e2e_start "$s" "$(e2e_program drux)" || { e2e_fail "$s" "tmux did not start"; return; }
+  fi
   e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || { e2e_fail "$s" "no login"; return; }
   case $case in
+    small-start)
+      e2e_ok "$s" "started at 80 × 24: notice, then the title screen at 80 × 25"
+      ;;
     login)
       e2e_type "$s" "Ana"
       e2e_wait_for "$s" "Ana" || e2e_fail "$s" "typed name not shown"
@@ -94,5 +107,5 @@ check() {
   e2e_wait_end "$s" || e2e_fail "$s" "did not end"
 }
 
-e2e_each check login exercise statistics
+e2e_each check small-start login exercise statistics
 e2e_finish
