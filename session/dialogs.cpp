@@ -104,7 +104,7 @@ void show_help_page(Engine& e) {
   const auto& colours = con.colours();
   con.draw_single_frame(4, 1, 77, 25, colours.window, true);
   con.set_window(6, 2, 77, 25);
-  con.set_attribute(e.profile.accent);
+  con.set_attribute(colours.help_heading);
   con.goto_xy(7, 1);
   con.put_string(" GIBANJE PO LINIJSKEM UREJEVALNIKU IN UKAZI ZA UREJANJE \r\n\n");
   con.set_attribute(colours.window);
@@ -119,7 +119,7 @@ void show_help_page(Engine& e) {
       con.put_string(line.ending);
     }
   }
-  con.set_attribute(e.profile.accent);
+  con.set_attribute(colours.help_heading);
   con.goto_xy(24, 10);
   con.put_string(" POMEN OSTALIH TIPK \r\n\r\n");
   con.set_attribute(colours.window);

@@ -38,7 +38,11 @@ struct Editor {
 };
 
 struct Engine {
-  Engine(console::Console& c, const Profile& p) : con(c), profile(p) {}
+  // The one colour role that differs between the programs comes from the
+  // profile.
+  Engine(console::Console& c, const Profile& p) : con(c), profile(p) {
+    con.colours().help_heading = p.accent;
+  }
 
   console::Console& con;
   const Profile& profile;
