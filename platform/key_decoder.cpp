@@ -325,6 +325,18 @@ Parsed parse_escape(std::string_view s) {
 
 }  // namespace
 
+void KeyDecoder::learn(std::string_view sequence, int key) {
+  if (sequence.size() < 2 || sequence.size() > kMaxSequence ||
+      static_cast<unsigned char>(sequence[0]) != kEsc)
+    return;
+  for (auto& l : learned_)
+    if (l.sequence == sequence) {
+      l.key = key;
+      return;
+    }
+  learned_.push_back({std::string(sequence), key});
+}
+
 void KeyDecoder::feed(std::string_view bytes, Millis now) {
   bytes_.append(bytes);
   times_.insert(times_.end(), bytes.size(), now);
@@ -362,13 +374,26 @@ std::optional<int> KeyDecoder::next(Millis now) {
   }
   const std::size_t run = connected_run();
   const std::string_view s(bytes_.data() + head_, run);
+  if (first == kEsc) {
+    const Learned* match = nullptr;
+    for (const auto& l : learned_)
+      if (s.starts_with(l.sequence) && (!match || l.sequence.size() > match->sequence.size()))
+        match = &l;
+    if (match) {
+      consume(match->sequence.size());
+      return match->key;
+    }
+  }
+  const bool more_may_come = head_ + run == bytes_.size() && run < kMaxSequence &&
+                             now - times_[head_ + run - 1] < kEscapeTimeout;
+  if (first == kEsc && more_may_come)
+    for (const auto& l : learned_)
+      if (l.sequence.starts_with(s)) return std::nullopt;  // the rest is on its way
   Parsed p = first == kEsc ? parse_escape(s) : parse_utf8(s);
   if (p.complete) {
     consume(p.length);
     return p.key;
   }
-  const bool more_may_come = head_ + run == bytes_.size() && run < kMaxSequence &&
-                             now - times_[head_ + run - 1] < kEscapeTimeout;
   if (more_may_come) return std::nullopt;
   // Nothing more came in time: decide with what there is.
   if (first == kEsc) {

@@ -28,6 +28,11 @@ class KeyDecoder {
   // waited this long.
   static constexpr Millis kEscapeTimeout = 50;
 
+  // A sequence this terminal's description gives for a key. It is matched
+  // before the families of sequences known anyway (xterm, VT220, rxvt, the
+  // Linux console); only sequences that start with ESC are taken.
+  void learn(std::string_view sequence, int key);
+
   // Appends bytes that arrived at `now`.
   void feed(std::string_view bytes, Millis now);
 
@@ -48,6 +53,12 @@ class KeyDecoder {
   // form one key.
   std::size_t connected_run() const;
   void consume(std::size_t n);
+
+  struct Learned {
+    std::string sequence;
+    int key;
+  };
+  std::vector<Learned> learned_;
 
   std::string bytes_;
   std::vector<Millis> times_;  // arrival time of each byte of bytes_

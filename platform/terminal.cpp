@@ -201,6 +201,7 @@ class TerminalBackend final : public Backend {
   // Waits up to `timeout_ms` (−1: for ever) for input or a resize; feeds
   // what was read to the decoder.
   void wait_for_input(int timeout_ms);
+  void learn_keys();
   [[noreturn]] void terminal_gone();
 
   termios original_{};
@@ -240,6 +241,26 @@ std::unique_ptr<Backend> TerminalBackend::open() {
   t->utf8_ = utf8;
   if (!t->start()) return nullptr;
   return t;
+}
+
+// What the terminal's description says its keys send; the decoder knows
+// the common families anyway, this adds whatever a terminal does otherwise.
+void TerminalBackend::learn_keys() {
+  static constexpr struct {
+    const char* name;
+    int key;
+  } kKeys[] = {
+      {"kf1", 300 + 59},   {"kf2", 300 + 60},   {"kf3", 300 + 61},   {"kf4", 300 + 62},
+      {"kf5", 300 + 63},   {"kf6", 300 + 64},   {"kf7", 300 + 65},   {"kf8", 300 + 66},
+      {"kf9", 300 + 67},   {"kf10", 300 + 68},  {"kf11", 300 + 133}, {"kf12", 300 + 134},
+      {"khome", 300 + 71}, {"kend", 300 + 79},  {"kich1", 300 + 82}, {"kdch1", 300 + 83},
+      {"kcuu1", 300 + 72}, {"kcud1", 300 + 80}, {"kcub1", 300 + 75}, {"kcuf1", 300 + 77},
+      {"kpp", 300 + 73},   {"knp", 300 + 81},   {"kcbt", 300 + 15},
+  };
+  for (const auto& k : kKeys) {
+    const char* s = tigetstr(k.name);
+    if (present_string(s)) decoder_.learn(s, k.key);
+  }
 }
 
 TerminalStrings TerminalBackend::strings() const {
@@ -283,6 +304,7 @@ bool TerminalBackend::start() {
     return false;
   }
   depth_ = colour_depth(tigetnum("colors"));
+  learn_keys();
   writer_strings_ = strings();
 
   const std::string smcup = capability("smcup");

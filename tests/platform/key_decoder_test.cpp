@@ -159,6 +159,34 @@ TEST(KeyDecoder, EscapeTimeoutOnBothSidesOfTheThreshold) {
   }
 }
 
+TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {
+  constexpr int T = static_cast<int>(KeyDecoder::kEscapeTimeout);
+  KeyDecoder d;
+  d.learn("\x1b[[5z", kF5);  // no family of ours sends this
+  d.learn("\x1bOw", kF9);    // the keypad's 7 in the families
+  d.learn("z", kF1);         // not a sequence: ignored
+  const struct {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    Millis asked_at;
+    std::vector<int> keys;
+  } cases[] = {
+      {"a learned sequence", {{"\x1b[[5z", 0}}, 0, {kF5}},
+      {"learned before the families", {{"\x1bOw", 0}}, 0, {kF9}},
+      {"split across reads", {{"\x1b[[", 0}, {"5z", 10}}, 10, {kF5}},
+      {"its start waits for the rest", {{"\x1b[[5", 0}}, T - 1, {}},
+      {"the families still work", {{"\x1b[15~\x1bOP", 0}}, 0, {kF5, kF1}},
+      {"ordinary keys are not learned", {{"z", 0}}, 0, {'z'}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder copy = d;
+    for (const auto& a : c.arrivals) copy.feed(a.bytes, a.at);
+    std::vector<int> got;
+    while (auto k = copy.next(c.asked_at)) got.push_back(*k);
+    EXPECT_EQ(got, c.keys) << c.what;
+  }
+}
+
 TEST(KeyDecoder, PendingBytesPromiseAKeyByTheDeadline) {
   KeyDecoder d;
   EXPECT_FALSE(d.pending());
