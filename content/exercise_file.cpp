@@ -3,6 +3,8 @@
 #include "content/exercise_file.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -21,6 +23,7 @@ constexpr std::size_t kMaxFileBytes = 4u << 20;
 void choose_exercise_file(session::Engine& e) {
   e.con.cursor_hide();
   e.exercise_file_path = kExercisesFolder;
+  e.exercise_file_host.clear();
   std::string pattern(kExercisesFolder);
   pattern += "*.*";
   pick_exercise_file(e, pattern, 34, 3, 0x70, 0x0E);
@@ -29,8 +32,14 @@ void choose_exercise_file(session::Engine& e) {
 }
 
 int load_exercise_file(session::Engine& e) {
-  std::FILE* file = nullptr;
-  if (auto host = e.drives.resolve(e.exercise_file_path)) file = std::fopen(host->c_str(), "rb");
+  // The file the picker listed is opened as the host names it: its shown
+  // name stands for it on screen only.
+  std::optional<std::filesystem::path> host;
+  if (!e.exercise_file_host.empty())
+    host = e.exercise_file_host;
+  else
+    host = e.drives.resolve(e.exercise_file_path);
+  std::FILE* file = host ? std::fopen(host->c_str(), "rb") : nullptr;
   std::string bytes;
   bool ok = file != nullptr;
   if (file) {

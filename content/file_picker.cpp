@@ -53,10 +53,10 @@ std::string list_entry(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> folder_file_names(const std::optional<std::filesystem::path>& folder,
-                                           std::string_view name_pattern) {
-  std::vector<std::string> names;
-  if (!folder) return names;
+std::vector<ListedFile> folder_files(const std::optional<std::filesystem::path>& folder,
+                                     std::string_view name_pattern) {
+  std::vector<ListedFile> files;
+  if (!folder) return files;
   std::error_code ec;
   std::filesystem::directory_iterator it(*folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -64,13 +64,13 @@ std::vector<std::string> folder_file_names(const std::optional<std::filesystem::
     if (!it->is_regular_file(type_ec)) continue;
     std::string name = code_page_name(it->path().filename().string());
     if (name.empty() || name[0] == '.') continue;  // hidden, as such files are on DOS
-    if (dos_name_matches(name_pattern, name)) names.push_back(std::move(name));
+    if (dos_name_matches(name_pattern, name)) files.push_back({std::move(name), it->path()});
   }
-  return names;
+  return files;
 }
 
-std::string pick_exercise_file(session::Engine& e, std::vector<std::string> names, int left,
-                               int top, std::uint8_t normal, std::uint8_t highlight) {
+std::string pick_exercise_file(session::Engine& e, std::vector<ListedFile> files, int left, int top,
+                               std::uint8_t normal, std::uint8_t highlight) {
   auto& con = e.con;
   e.file_not_chosen = 1;
   std::size_t selected = 0;
@@ -83,7 +83,7 @@ std::string pick_exercise_file(session::Engine& e, std::vector<std::string> name
   auto scroll_window = [&] { con.set_window(left + 1, top + 1, left + 14, top + 20); };
   list_window();
 
-  if (names.empty()) {
+  if (files.empty()) {
     con.goto_xy(1, 1);
     con.put_string("NE NAJDEM  *.*");
     for (int k = con.read_key(); k != keys::kEnter && k != keys::kEsc; k = con.read_key()) {
@@ -93,17 +93,23 @@ std::string pick_exercise_file(session::Engine& e, std::vector<std::string> name
     return e.exercise_file_name;
   }
 
-  if (names.size() > 1) std::sort(names.begin(), names.end());
+  // Byte-wise by the shown names. Host names that come out the same in code
+  // page 852 keep an order of their own, so each entry stays the file it is.
+  if (files.size() > 1)
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+      if (a.name != b.name) return a.name < b.name;
+      return a.host.native() < b.host.native();
+    });
 
   auto show = [&](std::size_t index, int at_row, std::uint8_t attribute) {
     con.set_attribute(attribute);
     con.goto_xy(1, at_row);
     // A host name may hold control characters that no DOS name could; shown
     // as their glyphs they cannot move the cursor out of the entry.
-    con.put_text(list_entry(names[index]));
+    con.put_text(list_entry(files[index].name));
   };
 
-  for (std::size_t i = 0; i < names.size() && i < static_cast<std::size_t>(kListRows); ++i)
+  for (std::size_t i = 0; i < files.size() && i < static_cast<std::size_t>(kListRows); ++i)
     show(i, static_cast<int>(i) + 1, normal);
   show(selected, row, highlight);
 
@@ -121,7 +127,7 @@ std::string pick_exercise_file(session::Engine& e, std::vector<std::string> name
         list_window();
       }
       show(selected, row, highlight);
-    } else if (key == keys::kDown && selected + 1 < names.size()) {
+    } else if (key == keys::kDown && selected + 1 < files.size()) {
       show(selected, row, normal);
       if (row < kListRows) {
         ++row;
@@ -137,7 +143,8 @@ std::string pick_exercise_file(session::Engine& e, std::vector<std::string> name
   }
   if (key == keys::kEnter) {
     e.file_not_chosen = 0;
-    e.exercise_file_name = names[selected];
+    e.exercise_file_name = files[selected].name;
+    e.exercise_file_host = files[selected].host;
   }
   return e.exercise_file_name;
 }
@@ -152,7 +159,7 @@ std::string pick_exercise_file(session::Engine& e, std::string_view pattern, int
   std::string folder_path(folder);
   if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
   auto host = e.drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
-  return pick_exercise_file(e, folder_file_names(host, name_pattern), left, top, normal, highlight);
+  return pick_exercise_file(e, folder_files(host, name_pattern), left, top, normal, highlight);
 }
 
 }  // namespace drux::content

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "console/console.h"
@@ -66,6 +67,10 @@ struct Engine {
   // Exercise files.
   std::string exercise_file_name;  // empty until one is confirmed
   std::string exercise_file_path;  // DOS path
+  // The host file the picker listed under exercise_file_name, which the
+  // name's code page 852 spelling may not lead back to; empty when no file
+  // was picked, and exercise_file_path is then looked up on the drives.
+  std::filesystem::path exercise_file_host;
   int file_not_chosen = 1;
 
   // Work mode 7.

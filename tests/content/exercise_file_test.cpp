@@ -364,11 +364,11 @@ std::vector<std::string> records(const std::string& bytes) {
 TEST(ShippedExerciseFiles, EveryFileReadsAsItsTeacherLaidItOut) {
   const std::filesystem::path folder = std::filesystem::path(DRUX_SOURCE_DIR) / "data/ZVK/VAJE";
   // The files the picker offers.
-  const auto names = content::folder_file_names(folder);
-  for (const auto& name : names) {
+  const auto files = content::folder_files(folder);
+  for (const auto& [name, host] : files) {
     SCOPED_TRACE(name);
     EXPECT_LE(name.size(), 12u);
-    const std::string bytes = file_bytes(folder / name);
+    const std::string bytes = file_bytes(host);
 
     // Code page 852 with CR LF line ends, as the programs always had them.
     EXPECT_FALSE(cp852::looks_like_utf8(bytes));
@@ -416,7 +416,7 @@ TEST(ShippedExerciseFiles, EveryFileReadsAsItsTeacherLaidItOut) {
           << "exercise " << i << " has no keyboard drawing: " << stage;
     }
   }
-  EXPECT_GE(names.size(), 8u);
+  EXPECT_GE(files.size(), 8u);
 }
 
 }  // namespace

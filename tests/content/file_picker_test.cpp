@@ -15,7 +15,7 @@
 namespace drux::test {
 namespace {
 
-using content::folder_file_names;
+using content::folder_files;
 using content::pick_exercise_file;
 
 constexpr std::uint8_t kNormal = 0x70;
@@ -48,7 +48,7 @@ struct Picker : ::testing::Test {
   std::string pick(std::initializer_list<int> keys) {
     for (int k : keys) h.backend.push_key(k);
     try {
-      return pick_exercise_file(h.e, folder_file_names(folder), 34, 3, kNormal, kHighlight);
+      return pick_exercise_file(h.e, folder_files(folder), 34, 3, kNormal, kHighlight);
     } catch (const platform::ScriptExhausted&) {
       return "<open>";
     }
@@ -85,7 +85,7 @@ struct Picker : ::testing::Test {
 TEST_F(Picker, OneFileIsShownAndChosenWithEnter) {
   make_files({"DOMACA.TXT"});
   h.backend.push_key(keys::kEnter);
-  auto name = pick_exercise_file(h.e, folder_file_names(folder), 34, 3, kNormal, kHighlight);
+  auto name = pick_exercise_file(h.e, folder_files(folder), 34, 3, kNormal, kHighlight);
   EXPECT_EQ(name, "DOMACA.TXT");
   EXPECT_EQ(h.e.exercise_file_name, "DOMACA.TXT");
   EXPECT_EQ(h.e.file_not_chosen, 0);
@@ -176,7 +176,7 @@ TEST_F(Picker, EmptyOrMissingFolderSaysSoAndWaitsForEnterOrEsc) {
     auto where = missing ? folder / "NI" : folder;
     for (int k : {int('a'), keys::kDown, keys::kUp, keys::kF1, missing ? keys::kEsc : keys::kEnter})
       fresh.backend.push_key(k);
-    auto name = pick_exercise_file(fresh.e, folder_file_names(where), 34, 3, kNormal, kHighlight);
+    auto name = pick_exercise_file(fresh.e, folder_files(where), 34, 3, kNormal, kHighlight);
     EXPECT_EQ(name, "");
     EXPECT_EQ(fresh.e.file_not_chosen, 1);
     EXPECT_EQ(fresh.backend.keys_left(), 0u);
@@ -229,13 +229,18 @@ TEST_F(Picker, ControlCharactersInANameShowAsGlyphs) {
 
 TEST_F(Picker, PatternSelectsNames) {
   make_files({"A.TXT", "B.DOC", "README", "c.txt"});
-  auto all = folder_file_names(folder, "*.*");
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, (std::vector<std::string>{"A.TXT", "B.DOC", "README", "c.txt"}));
-  auto txt = folder_file_names(folder, "*.TXT");
-  std::sort(txt.begin(), txt.end());
-  EXPECT_EQ(txt, (std::vector<std::string>{"A.TXT", "c.txt"}));
-  EXPECT_TRUE(folder_file_names(std::nullopt).empty());
+  auto names = [&](std::string_view pattern) {
+    std::vector<std::string> found;
+    for (const auto& f : folder_files(folder, pattern)) {
+      EXPECT_EQ(f.host, folder / f.name);
+      found.push_back(f.name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names("*.*"), (std::vector<std::string>{"A.TXT", "B.DOC", "README", "c.txt"}));
+  EXPECT_EQ(names("*.TXT"), (std::vector<std::string>{"A.TXT", "c.txt"}));
+  EXPECT_TRUE(folder_files(std::nullopt).empty());
 }
 
 // Start-up's view: the exercises folder on drive C, the cursor hidden while
@@ -261,6 +266,50 @@ TEST(ChooseExerciseFile, PicksFromTheExercisesFolderOfDriveC) {
   EXPECT_EQ(h.text(35, 4, 14), entry("DRUGA.TXT"));
   EXPECT_EQ(content::load_exercise_file(h.e), 0);
   EXPECT_EQ(h.e.set.line(2), "hhh");
+  std::filesystem::remove_all(drive);
+}
+
+// Host folders hold names no DOS folder could: UTF-8 with letters code page
+// 852 lacks (two of them shown alike) and bytes that are not UTF-8. Every
+// entry opens the very file it stands for, while the name kept for the
+// screen and the statistics is the code page 852 one.
+TEST(ChooseExerciseFile, EveryEntryOpensItsOwnHostFile) {
+  auto drive = temp_folder("host-names");
+  const auto vaje = drive / "ZVK" / "VAJE";
+  std::filesystem::create_directories(vaje);
+  struct Listed {
+    std::string host, shown;
+  };
+  // In list order: by the shown names, alike ones by their host names.
+  const std::vector<Listed> files = {
+      {"中国.TXT", "??.TXT"},
+      {"日本.TXT", "??.TXT"},
+      {"A.TXT", "A.TXT"},
+      {"L\xE8.TXT", "L\xE8.TXT"},  // Latin-1, shown as its bytes are in code page 852
+      {"Čas.txt",
+       "\xAC"
+       "as.txt"},
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    std::ofstream(vaje / files[i].host) << "3 = 1 T\nh\nvaja" << i << "\nb\nc\n";
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].host);
+    Harness h{programs::molvkor_profile()};
+    h.e.drives.roots['C'] = drive;
+    for (std::size_t k = 0; k < i; ++k) h.backend.push_key(keys::kDown);
+    h.backend.push_key(keys::kEnter);
+    content::choose_exercise_file(h.e);
+    const int row = 4 + static_cast<int>(i);
+    EXPECT_EQ(h.text(35, row, 14), entry(files[i].shown));
+    EXPECT_EQ(h.attr(35, row), kHighlight);
+    EXPECT_EQ(h.e.exercise_file_name, files[i].shown);
+    EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\" + files[i].shown);
+
+    EXPECT_EQ(content::load_exercise_file(h.e), 0);
+    EXPECT_EQ(h.e.set.line(1), "vaja" + std::to_string(i));
+    EXPECT_EQ(h.e.set.guide_stage[1], 3);
+  }
   std::filesystem::remove_all(drive);
 }
 

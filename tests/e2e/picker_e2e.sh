@@ -2,7 +2,8 @@
 # The exercise-file picker of MOLVKOR and MOLVA on a drive C of the test's
 # own: three files listed in order, Down and ENTER take the second, whose
 # first exercise comes with the keyboard stage the file gives; ESC runs on
-# the placeholders; an empty folder says so and runs on them too.
+# the placeholders; an empty folder says so and runs on them too; names no
+# DOS folder could hold open the files they stand for.
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/flows_lib.sh"
 e2e_require_tmux
@@ -16,7 +17,7 @@ fi
 drive_c=$E2E_TMP/c
 mkdir -p "$drive_c/ZVK/VAJE" "$E2E_TMP/empty-c"
 exercise_file() {
-  sed 's/$/\r/' | iconv -f UTF-8 -t IBM852 >"$drive_c/ZVK/VAJE/$1"
+  sed 's/$/\r/' | iconv -f UTF-8 -t IBM852 >"${2:-$drive_c/ZVK/VAJE}/$1"
 }
 exercise_file ZADNJA.TXT <<'EOF'
 3 = 1 Zadnja
@@ -43,6 +44,25 @@ Vaja 2
 tat zaz
 zet tez
 taz zat
+EOF
+
+# Host names that code page 852 cannot spell back: UTF-8 with letters it
+# lacks, and Latin-1.
+odd_vaje=$E2E_TMP/odd-c/ZVK/VAJE
+mkdir -p "$odd_vaje"
+exercise_file '日本.TXT' "$odd_vaje" <<'EOF'
+3 = 1 Japonsko
+Vaja 1
+fff jjj
+jjj fff
+fjf jfj
+EOF
+exercise_file $'L\xe8.TXT' "$odd_vaje" <<'EOF'
+4 = 1 Latin-1
+Vaja 1
+aaa sss
+sss aaa
+asa sas
 EOF
 
 # The caps of the upper row with their attributes, as "char=attributes".
@@ -151,6 +171,31 @@ check_empty() {
   e2e_ok "$s" "a missing folder: the notice, then the placeholders"
 }
 
+check_host_names() {
+  local s=host_names
+  FLOWS_ENV="DRUX_DRIVE_C=$E2E_TMP/odd-c" flows_start "$s" molvkor ||
+    { e2e_fail "$s" "tmux did not start"; return; }
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_escape "$s"
+  flows_expect "$s" "no file picker" e2e_wait_for "$s" "LŔ.TXT" || return
+  local list
+  list=$(flows_rows "$s" 4 5)
+  # printf pads bytes, not characters: the rows are spelt out.
+  [[ $list == "$(printf '%33s│ %s│\n' "" '??.TXT       ' "" 'LŔ.TXT       ')" ]] ||
+    e2e_fail "$s" "the list is not the two names in code page 852:"$'\n'"$list"
+  e2e_key "$s" Down
+  sleep 0.2
+  e2e_key "$s" Enter
+  flows_expect "$s" "ENTER did not start the chosen file" e2e_wait_for "$s" "VAJA=001" || return
+  flows_expect "$s" "the Latin-1 file did not open" \
+    flows_wait_template "$s" "aaa sss" "sss aaa" "asa sas" || return
+  e2e_key "$s" F6
+  flows_expect "$s" "F6: the file is not named as listed" e2e_wait_for "$s" "Vaje:  LŔ.TXT" || return
+  e2e_key "$s" Enter
+  kill -TERM "$(e2e_pid "$s")"
+  e2e_ok "$s" "a Latin-1 host name opens its file and is shown as listed"
+}
+
 run_case() { "check_$1"; }
-e2e_each run_case molvkor molva empty
+e2e_each run_case molvkor molva empty host_names
 e2e_finish
