@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "content/file_picker.h"
+#include "platform/backend.h"
 #include "session/engine.h"
 
 namespace drux::content {
@@ -17,6 +19,24 @@ namespace {
 // An exercise file larger than this is no exercise file; what lies past it
 // is not read (100 exercises fit in a small fraction of it).
 constexpr std::size_t kMaxFileBytes = 4u << 20;
+
+// The message about a file that cannot be opened starts at column 2 of row
+// 24 and may take the rest of the screen but its last cell, since writing
+// that one scrolls the screen. A host path can be far longer than any DOS
+// path, and a scroll would carry the status line on row 1 away for the rest
+// of the session, so what does not fit is not shown. The path comes from the
+// host and is shown as glyphs: a line end in a name cannot scroll either.
+void report_unopenable(session::Engine& e) {
+  constexpr int kColumn = 2, kRow = 24;
+  constexpr std::size_t kRoom = (platform::kColumns - kColumn + 1) +
+                                std::size_t{platform::kColumns} * (platform::kRows - kRow) - 1;
+  const std::string_view text = "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>";
+  const std::string_view path = e.exercise_file_path;
+  e.con.set_window(1, 1, platform::kColumns, platform::kRows);
+  e.con.goto_xy(kColumn, kRow);
+  e.con.put_string(text);
+  e.con.put_text(path.substr(0, kRoom - text.size()));
+}
 
 }  // namespace
 
@@ -53,10 +73,7 @@ int load_exercise_file(session::Engine& e) {
     std::fclose(file);
   }
   if (!ok) {
-    e.con.set_window(1, 1, 80, 25);
-    e.con.goto_xy(2, 24);
-    e.con.put_formatted("NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>%s",
-                        e.exercise_file_path.c_str());
+    report_unopenable(e);
     return -1;
   }
   if (bytes.size() > kMaxFileBytes) {

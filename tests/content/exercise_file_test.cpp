@@ -318,6 +318,40 @@ TEST_F(Loader, UnopenableFileIsReportedOnRow24) {
   EXPECT_EQ(h.e.set.exercise_lines, placeholder_set().exercise_lines);
 }
 
+// A host path can be far longer than any DOS path. The message takes row 24
+// from column 2 and row 25 up to the screen's last cell, whose writing would
+// scroll the status line on row 1 away; a longer path is cut there.
+TEST_F(Loader, UnopenableLongPathStaysOnTheLastTwoRows) {
+  const std::string text = "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>";
+  const std::vector<std::string> names = {
+      std::string(17, 'A') + ".TXT",  // the message ends in column 80 of row 24
+      std::string(96, 'B') + ".TXT",  // ... in column 79 of row 25
+      std::string(97, 'C') + ".TXT",  // one more would reach the last cell
+      std::string(240, 'D') + ".TXT",
+      std::string(60, 'E') + "\n\n\r\b\a.TXT",  // a line end on row 25 would scroll
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.size());
+    Harness fresh{programs::molva_profile()};
+    fresh.con.set_window(1, 1, 80, 25);
+    fresh.con.goto_xy(1, 1);
+    fresh.con.put_string("STATUS");
+    fresh.con.set_window(35, 4, 49, 23);  // the picker's list window is current
+    fresh.e.exercise_file_path = "C:\\ZVK\\VAJE\\" + name;
+    EXPECT_EQ(content::load_exercise_file(fresh.e), -1);
+
+    EXPECT_EQ(fresh.text(1, 1, 6), "STATUS");
+    const std::string shown = fresh.text(2, 24, 79) + fresh.text(1, 25, 80);
+    const std::string message = text + fresh.e.exercise_file_path;
+    if (message.size() <= 158) {
+      EXPECT_EQ(shown, message + std::string(159 - message.size(), ' '));
+    } else {
+      EXPECT_EQ(shown, message.substr(0, 158) + ' ');
+    }
+    EXPECT_EQ(fresh.backend.beeps(), 0);
+  }
+}
+
 TEST_F(Loader, ReadsTheChosenFile) {
   if (!drives_resolve()) GTEST_SKIP() << "drive mapping not available yet";
   std::ofstream(drive / "ZVK" / "VAJE" / "PRVA.TXT", std::ios::binary)

@@ -65,6 +65,19 @@ sss aaa
 asa sas
 EOF
 
+# A name longer than any DOS path, for a file that is gone by the time it
+# is chosen.
+long_vaje=$E2E_TMP/long-c/ZVK/VAJE
+long_name=日$(printf 'x%.0s' {1..120}).TXT
+mkdir -p "$long_vaje"
+exercise_file "$long_name" "$long_vaje" <<'EOF'
+1 = 1 Izgubljena
+Vaja 1
+fff
+jjj
+fjf
+EOF
+
 # The caps of the upper row with their attributes, as "char=attributes".
 # e2e_attributes gives a token per byte where awk counts bytes, so the
 # text is split into bytes too.
@@ -196,6 +209,25 @@ check_host_names() {
   e2e_ok "$s" "a Latin-1 host name opens its file and is shown as listed"
 }
 
+# The file cannot be opened: its message must not scroll the screen, or the
+# status line on row 1 is lost for the whole session.
+check_long_name() {
+  local s=long_name
+  FLOWS_ENV="DRUX_DRIVE_C=$E2E_TMP/long-c" flows_start "$s" molvkor ||
+    { e2e_fail "$s" "tmux did not start"; return; }
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_escape "$s"
+  flows_expect "$s" "no file picker" e2e_wait_for "$s" "?xxxxxxxxxxxx" || return
+  rm -f "$long_vaje/$long_name"
+  e2e_key "$s" Enter
+  flows_expect "$s" "ENTER did not start the session" e2e_wait_for "$s" "VAJA=001" || return
+  flows_expect "$s" "exercise 1 is not the placeholder" placeholders_shown "$s" 01 || return
+  [[ $(e2e_row "$s" 1) == " ESC=izhod  F1=pomoč  F6=statistika  "*"  VAJA=001  N=1" ]] ||
+    e2e_fail "$s" "row 1 is not the status line: $(e2e_row "$s" 1)"
+  kill -TERM "$(e2e_pid "$s")"
+  e2e_ok "$s" "a long name that cannot be opened leaves the status line in place"
+}
+
 run_case() { "check_$1"; }
-e2e_each run_case molvkor molva empty host_names
+e2e_each run_case molvkor molva empty host_names long_name
 e2e_finish
