@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,19 @@ std::string with_parameters(const char* name, int a, int b = 0) {
 
 bool flag(const char* name) {
   return tigetflag(name) > 0;
+}
+
+// "ESC [ a ; b final", or "ESC [ a final" without b (−1).
+std::string ansi_sequence(int a, int b, char final) {
+  std::string s = "\x1b[";
+  char digits[16];
+  s.append(digits, std::to_chars(digits, digits + sizeof digits, a).ptr);
+  if (b >= 0) {
+    s += ';';
+    s.append(digits, std::to_chars(digits, digits + sizeof digits, b).ptr);
+  }
+  s += final;
+  return s;
 }
 
 // A string function of a row and column on the screen, formatted on first
@@ -267,9 +281,19 @@ TerminalStrings TerminalBackend::strings() const {
   TerminalStrings t;
   // Formatting a terminfo string costs more than the rest of a keystroke:
   // each one is formatted once and then kept.
-  t.cursor_to = memoised(kRows * kColumns,
-                         [](int row, int column) { return with_parameters("cup", row, column); });
-  if (present_string(tigetstr("hpa")))
+  // Most terminals take the ANSI forms of these two; those are written
+  // directly. Any other terminal's strings come from terminfo, once for each
+  // position.
+  if (with_parameters("cup", 0, 0) == "\x1b[1;1H" &&
+      with_parameters("cup", 12, 34) == "\x1b[13;35H" &&
+      with_parameters("cup", kRows - 1, kColumns - 1) == "\x1b[25;80H")
+    t.cursor_to = [](int row, int column) { return ansi_sequence(row + 1, column + 1, 'H'); };
+  else
+    t.cursor_to = memoised(kRows * kColumns,
+                           [](int row, int column) { return with_parameters("cup", row, column); });
+  if (with_parameters("hpa", 0) == "\x1b[1G" && with_parameters("hpa", kColumns - 1) == "\x1b[80G")
+    t.column_to = [](int column) { return ansi_sequence(column + 1, -1, 'G'); };
+  else if (present_string(tigetstr("hpa")))
     t.column_to = memoised1(kColumns, [](int column) { return with_parameters("hpa", column); });
   t.foreground = memoised1(256, [](int colour) { return with_parameters("setaf", colour); });
   t.background = memoised1(256, [](int colour) { return with_parameters("setab", colour); });
