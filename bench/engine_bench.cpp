@@ -28,6 +28,7 @@
 namespace drux::bench {
 namespace {
 
+using platform::RowSet;
 using platform::Screen;
 
 // Keys come from a generator, a batch at a time: read_key ends the batch by
@@ -63,14 +64,14 @@ class BenchBackend : public platform::HeadlessBackend {
     advance_ticks(whole);
     sleep_ticks_ -= whole;
   }
-  void present(const Screen& screen, int cursor_column, int cursor_row,
-               bool cursor_visible) override {
+  void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
+               RowSet changed_rows) override {
     if (count_cells) {
       const Screen& before = presented();
       for (std::size_t i = 0; i < screen.size(); ++i)
         if (!(screen[i] == before[i])) ++changed_cells;
     }
-    HeadlessBackend::present(screen, cursor_column, cursor_row, cursor_visible);
+    HeadlessBackend::present(screen, cursor_column, cursor_row, cursor_visible, changed_rows);
   }
 
  private:

@@ -310,7 +310,9 @@ void Console::restore_console_state() {
 }
 
 void Console::present() {
-  backend_.present(screen_, left_ + cursor_column_ - 1, top_ + cursor_row_ - 1, cursor_visible());
+  backend_.present(screen_, left_ + cursor_column_ - 1, top_ + cursor_row_ - 1, cursor_visible(),
+                   changed_rows_);
+  changed_rows_ = 0;
 }
 
 int Console::read_key() {

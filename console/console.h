@@ -159,7 +159,10 @@ class Console {
                  bool escape_allowed);
 
  private:
+  // Every change of a cell goes through here, so the rows changed since
+  // the last present are known.
   Cell& at(int column, int row) {
+    changed_rows_ |= platform::RowSet{1} << (row - 1);
     return screen_[static_cast<std::size_t>((row - 1) * platform::kColumns + (column - 1))];
   }
   void draw_frame(int left, int top, int right, int bottom, std::uint8_t attribute, bool save,
@@ -170,6 +173,7 @@ class Console {
 
   platform::Backend& backend_;
   Screen screen_{};
+  platform::RowSet changed_rows_ = platform::kAllRows;  // since the last present
   ColourScheme scheme_;
   ScreenStack stack_;
   InputBuffer input_;

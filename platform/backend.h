@@ -26,6 +26,10 @@ struct Cell {
 // Row-major, index (row − 1) × 80 + (column − 1) for 1-based screen positions.
 using Screen = std::array<Cell, kColumns * kRows>;
 
+// A set of screen rows, bit r − 1 standing for row r.
+using RowSet = std::uint32_t;
+inline constexpr RowSet kAllRows = (RowSet{1} << kRows) - 1;
+
 struct Date {
   int day = 1, month = 1, year = 2000;
 };
@@ -40,9 +44,10 @@ class Backend {
 
   // Brings the visible screen up to date with `screen`. Called just before
   // the program blocks for a key or sleeps; `cursor_column`/`cursor_row` are
-  // absolute and 1-based.
-  virtual void present(const Screen& screen, int cursor_column, int cursor_row,
-                       bool cursor_visible) = 0;
+  // absolute and 1-based. Rows outside `changed_rows` are the same as in the
+  // screen presented last, so they need not be looked at.
+  virtual void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
+                       RowSet changed_rows = kAllRows) = 0;
 
   // Blocks until a key arrives and returns its key code (never 0).
   virtual int read_key() = 0;

@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include <algorithm>
+
 namespace drux::platform {
 
 void HeadlessBackend::push_key(int key) {
@@ -21,7 +23,14 @@ void HeadlessBackend::push_key_after(int key, std::uint32_t ticks_after) {
 }
 
 void HeadlessBackend::present(const Screen& screen, int cursor_column, int cursor_row,
-                              bool cursor_visible) {
+                              bool cursor_visible, RowSet changed_rows) {
+  if (presents_ > 0)
+    for (int row = 0; row < kRows; ++row) {
+      const auto first = presented_.begin() + row * kColumns;
+      if (!(changed_rows & (RowSet{1} << row)) &&
+          !std::equal(first, first + kColumns, screen.begin() + row * kColumns))
+        throw UnmarkedRowChange(row + 1);
+    }
   ++presents_;
   presented_ = screen;
   if (keep_history_) history_.push_back(screen);

@@ -18,6 +18,13 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// A row changed without being named as changed: a terminal would go on
+// showing it as it was.
+struct UnmarkedRowChange : std::logic_error {
+  explicit UnmarkedRowChange(int row)
+      : std::logic_error("row " + std::to_string(row) + " changed unmarked") {}
+};
+
 // Thrown by terminate, so a test can see the exit status instead of losing
 // its process.
 struct ProgramExit : std::runtime_error {
@@ -71,8 +78,10 @@ class HeadlessBackend : public Backend {
   void keep_history(bool on) { keep_history_ = on; }
   const std::vector<Screen>& history() const { return history_; }
 
-  void present(const Screen& screen, int cursor_column, int cursor_row,
-               bool cursor_visible) override;
+  // Also holds the engine to its word: a row left out of `changed_rows`
+  // that did change is a fault, reported as UnmarkedRowChange.
+  void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
+               RowSet changed_rows) override;
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override { return tick_; }

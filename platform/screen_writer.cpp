@@ -89,7 +89,7 @@ void ScreenWriter::move_to(int row, int column, const Screen& screen, std::strin
 }
 
 void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row,
-                         bool cursor_visible, std::string& out) {
+                         bool cursor_visible, std::string& out, RowSet rows) {
   // Hide the cursor before drawing, show it only once it is in place.
   if (!cursor_visible) set_cursor_visible(false, out);
   if (!shown_valid_) {
@@ -101,7 +101,8 @@ void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row
     // Most frames change a cell or two: skip the rows that did not change
     // with one comparison each, rather than cell by cell.
     const std::size_t first = index_of(row, 0);
-    if (shown_valid_ && std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0)
+    if (shown_valid_ && (!(rows & (RowSet{1} << row)) ||
+                         std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0))
       continue;
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = first + static_cast<std::size_t>(column);

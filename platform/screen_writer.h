@@ -39,9 +39,10 @@ class ScreenWriter {
   void invalidate();
 
   // Appends to `out` what turns the last frame into `screen` with the
-  // cursor at (column, row), 1-based, shown or hidden.
+  // cursor at (column, row), 1-based, shown or hidden. Only the rows in
+  // `rows` can have changed since the last frame.
   void frame(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
-             std::string& out);
+             std::string& out, RowSet rows = kAllRows);
 
   // Clears the screen and shows `text` (code page 852) from the top-left
   // corner, word-wrapped to `columns` × `rows`, with the cursor hidden. The

@@ -186,8 +186,8 @@ class TerminalBackend final : public Backend {
   static std::unique_ptr<Backend> open();
   ~TerminalBackend() override;
 
-  void present(const Screen& screen, int cursor_column, int cursor_row,
-               bool cursor_visible) override;
+  void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
+               RowSet changed_rows) override;
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override;
@@ -231,6 +231,7 @@ class TerminalBackend final : public Backend {
 
   Screen wanted_{};  // what the engine last presented
   bool have_frame_ = false;
+  RowSet unframed_rows_ = kAllRows;  // rows of wanted_ that may differ from the terminal
   int cursor_column_ = 1, cursor_row_ = 1;
   bool cursor_visible_ = true;
   int rows_ = kRows, columns_ = kColumns;
@@ -430,8 +431,14 @@ void TerminalBackend::draw_everything() {
 }
 
 void TerminalBackend::present(const Screen& screen, int cursor_column, int cursor_row,
-                              bool cursor_visible) {
-  wanted_ = screen;
+                              bool cursor_visible, RowSet changed_rows) {
+  // Only the rows that changed are copied and compared: a keystroke
+  // touches a row or two, and the rest of the screen stays out of the cache.
+  if (!have_frame_) changed_rows = kAllRows;
+  for (int row = 0; row < kRows; ++row)
+    if (changed_rows & (RowSet{1} << row))
+      std::copy_n(screen.begin() + row * kColumns, kColumns, wanted_.begin() + row * kColumns);
+  unframed_rows_ |= changed_rows;
   have_frame_ = true;
   cursor_column_ = cursor_column;
   cursor_row_ = cursor_row;
@@ -439,7 +446,8 @@ void TerminalBackend::present(const Screen& screen, int cursor_column, int curso
   if (given_back_) return;
   handle_resizes();
   if (too_small_) return;  // the notice stays until the window is large enough
-  writer_->frame(wanted_, cursor_column_, cursor_row_, cursor_visible_, out_);
+  writer_->frame(wanted_, cursor_column_, cursor_row_, cursor_visible_, out_, unframed_rows_);
+  unframed_rows_ = 0;
   flush();
 }
 

@@ -13,5 +13,18 @@ TEST(Harness, BuildsAnEngineOnTheHeadlessBackend) {
   EXPECT_EQ(h.e.set.exercise_count, 201);
 }
 
+// The terminal looks only at the rows a present names as changed; the
+// headless backend fails every test in which the console left one out.
+TEST(Harness, ARowChangedWithoutBeingNamedIsReported) {
+  platform::HeadlessBackend backend;
+  platform::Screen screen{};
+  backend.present(screen, 1, 1, true, 0);  // the first present shows everything
+  screen[3 * platform::kColumns + 5].ch = 'x';
+  EXPECT_NO_THROW(backend.present(screen, 1, 1, true, platform::RowSet{1} << 3));
+  screen[7 * platform::kColumns].ch = 'y';
+  EXPECT_THROW(backend.present(screen, 1, 1, true, platform::RowSet{1} << 3),
+               platform::UnmarkedRowChange);
+}
+
 }  // namespace
 }  // namespace drux::test
