@@ -1,6 +1,5 @@
 #include "platform/signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,7 +21,6 @@ termios g_saved{};
 char g_bytes[512];
 std::size_t g_length = 0;
 void (*g_hook)() = nullptr;
-int g_resize_pipe[2] = {-1, -1};
 
 termios g_running{};
 char g_leave[512];
@@ -69,18 +67,6 @@ void on_end_signal(int sig) {
 
 void install(int sig, void (*handler)(int), int flags);
 
-// Set by the handler before it writes the pipe, so that a present need not
-// read the pipe to learn that nothing happened.
-std::atomic<bool> g_resize_signalled{false};
-
-void poke_resize_pipe() {
-  g_resize_signalled.store(true);
-  if (g_resize_pipe[1] >= 0) {
-    char b = 1;
-    [[maybe_unused]] ssize_t w = ::write(g_resize_pipe[1], &b, 1);
-  }
-}
-
 void on_suspend(int sig) {
   const int saved_errno = errno;
   if (g_tty >= 0 && g_suspend_armed && !g_restored.load()) {
@@ -96,17 +82,12 @@ void on_suspend(int sig) {
     install(sig, on_suspend, SA_RESTART);
     ::tcsetattr(g_tty, TCSANOW, &g_running);
     write_all(g_tty, g_enter, g_enter_length);
-    poke_resize_pipe();
+    // The screen is drawn again whole, as after a resize.
+    ::kill(::getpid(), SIGWINCH);
   } else {
     ::signal(sig, SIG_DFL);
     ::raise(sig);
   }
-  errno = saved_errno;
-}
-
-void on_resize(int) {
-  const int saved_errno = errno;
-  poke_resize_pipe();
   errno = saved_errno;
 }
 
@@ -127,9 +108,6 @@ void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes) 
   std::memcpy(g_bytes, restore_bytes.data(), g_length);
   g_restored = false;
 
-  if (g_resize_pipe[0] < 0 && ::pipe2(g_resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    g_resize_pipe[0] = g_resize_pipe[1] = -1;
-
   stack_t ss{};
   ss.ss_sp = g_alt_stack;
   ss.ss_size = sizeof g_alt_stack;
@@ -137,7 +115,6 @@ void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes) 
 
   for (int sig : kEndSignals) install(sig, on_end_signal, 0);
   for (int sig : kCrashSignals) install(sig, on_end_signal, SA_ONSTACK);
-  install(SIGWINCH, on_resize, SA_RESTART);
 
   // An exit() from anywhere, before the orderly giving back, still leaves
   // the terminal as it was found.
@@ -169,26 +146,12 @@ void restore_now() {
 void disarm() {
   for (int sig : kEndSignals) install(sig, SIG_DFL, 0);
   for (int sig : kCrashSignals) install(sig, SIG_DFL, 0);
-  install(SIGWINCH, SIG_DFL, 0);
   if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
   g_suspend_armed = false;
 }
 
 void set_before_exit_hook(void (*hook)()) {
   g_hook = hook;
-}
-
-int resize_fd() {
-  return g_resize_pipe[0];
-}
-
-bool drain_resizes(bool pipe_readable) {
-  if (g_resize_pipe[0] < 0) return false;
-  bool any = g_resize_signalled.exchange(false);
-  if (!any && !pipe_readable) return false;
-  char buf[64];
-  while (::read(g_resize_pipe[0], buf, sizeof buf) > 0) any = true;
-  return any;
 }
 
 Hold::Hold() {

@@ -14,14 +14,14 @@ namespace drux::platform::signals {
 
 // Remembers what giving back means and installs the handlers for SIGTERM,
 // SIGHUP, SIGINT, SIGQUIT and the crash signals (SIGSEGV, SIGBUS, SIGABRT,
-// SIGFPE, SIGILL). `restore_bytes` is kept in a fixed buffer (at most 511
-// bytes are kept).
+// SIGFPE, SIGILL). SIGWINCH is left to whoever waits for it. `restore_bytes` is kept in a fixed
+// buffer (at most 511 bytes are kept).
 void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes);
 
 // How to step aside when the program is suspended from outside (SIGTSTP:
 // Ctrl+Z itself is a key): `leave_bytes` and the saved mode before the
-// stop, `running_mode` and `enter_bytes` after SIGCONT, and then a byte in
-// the resize pipe so that the screen is drawn again whole.
+// stop, `running_mode` and `enter_bytes` after SIGCONT, and then
+// SIGWINCH to the process, so that the screen is drawn again whole.
 void arm_suspend(const termios& running_mode, std::string_view leave_bytes,
                  std::string_view enter_bytes);
 
@@ -39,13 +39,6 @@ void disarm();
 // An async-signal-safe function that runs in the handler before the
 // terminal is given back, for work that must reach the disk first.
 void set_before_exit_hook(void (*hook)());
-
-// The read end of a non-blocking pipe that receives a byte on SIGWINCH
-// (−1 until arm). drain_resizes() empties it and answers whether any came.
-int resize_fd();
-// `pipe_readable`: poll said so (the pipe is read even if the flag is not
-// yet set, so that poll cannot keep waking for it).
-bool drain_resizes(bool pipe_readable = false);
 
 // Holds the handled signals off while the orderly giving back runs.
 class Hold {

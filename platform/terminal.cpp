@@ -9,6 +9,8 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -23,7 +25,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ascii_glyphs.h"
@@ -209,7 +213,8 @@ class TerminalBackend final : public Backend {
 
   void take_size();
   void draw_everything();
-  void handle_resizes(bool pipe_readable = false);
+  void watch_resizes();
+  void stop_watching_resizes();
   void flush();
 
   // Waits up to `timeout_ms` (−1: for ever) for input or a resize; feeds
@@ -240,6 +245,16 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   std::deque<int> keys_;
   bool given_back_ = false;
+
+  // A resize is drawn by a thread of its own that waits for SIGWINCH, so
+  // that waiting for a key is one plain read. The engine's thread holds
+  // `screen_lock_` except while it waits for a key or sleeps; the resize
+  // thread draws only while holding it.
+  std::mutex screen_lock_;
+  std::thread resize_watch_;
+  bool stop_watch_ = false;
+  sigset_t mask_before_{};
+  char input_[4096];
 };
 
 std::unique_ptr<Backend> TerminalBackend::open() {
@@ -280,8 +295,7 @@ void TerminalBackend::learn_keys() {
 
 TerminalStrings TerminalBackend::strings() const {
   TerminalStrings t;
-  // Formatting a terminfo string costs more than the rest of a keystroke:
-  // each one is formatted once and then kept.
+  // Formatting a terminfo string costs more than the rest of a keystroke.
   // Most terminals take the ANSI forms of these two; those are written
   // directly. Any other terminal's strings come from terminfo, once for each
   // position.
@@ -296,6 +310,7 @@ TerminalStrings TerminalBackend::strings() const {
     t.column_to = [](int column) { return ansi_sequence(column + 1, -1, 'G'); };
   else if (present_string(tigetstr("hpa")))
     t.column_to = memoised1(kColumns, [](int column) { return with_parameters("hpa", column); });
+  // Colours are formatted once each and then kept.
   t.foreground = memoised1(256, [](int colour) { return with_parameters("setaf", colour); });
   t.background = memoised1(256, [](int colour) { return with_parameters("setab", colour); });
   t.reset = capability("sgr0");
@@ -363,11 +378,50 @@ bool TerminalBackend::start() {
 
   take_size();
   if (too_small_) draw_everything();  // the notice, from the first moment
+
+  // SIGWINCH is blocked in every thread and taken by the resize thread
+  // alone; the other signals stay with this one.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &resize, &mask_before_);
+  screen_lock_.lock();
+  resize_watch_ = std::thread([this] { watch_resizes(); });
   return true;
 }
 
 TerminalBackend::~TerminalBackend() {
   give_back();
+  stop_watching_resizes();
+}
+
+void TerminalBackend::watch_resizes() {
+  // Signals meant for the program are handled by its own thread.
+  sigset_t held;
+  sigfillset(&held);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&held, crash);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&resize, &signal) != 0) continue;
+    std::lock_guard<std::mutex> hold(screen_lock_);
+    if (stop_watch_) return;
+    if (given_back_) continue;
+    take_size();
+    draw_everything();
+  }
+}
+
+void TerminalBackend::stop_watching_resizes() {
+  if (!resize_watch_.joinable()) return;
+  stop_watch_ = true;
+  screen_lock_.unlock();
+  pthread_kill(resize_watch_.native_handle(), SIGWINCH);
+  resize_watch_.join();
+  pthread_sigmask(SIG_SETMASK, &mask_before_, nullptr);
 }
 
 void TerminalBackend::give_back() {
@@ -444,17 +498,10 @@ void TerminalBackend::present(const Screen& screen, int cursor_column, int curso
   cursor_row_ = cursor_row;
   cursor_visible_ = cursor_visible;
   if (given_back_) return;
-  handle_resizes();
   if (too_small_) return;  // the notice stays until the window is large enough
   writer_->frame(wanted_, cursor_column_, cursor_row_, cursor_visible_, out_, unframed_rows_);
   unframed_rows_ = 0;
   flush();
-}
-
-void TerminalBackend::handle_resizes(bool pipe_readable) {
-  if (!signals::drain_resizes(pipe_readable)) return;
-  take_size();
-  draw_everything();
 }
 
 void TerminalBackend::beep() {
@@ -470,22 +517,26 @@ void TerminalBackend::terminal_gone() {
 }
 
 void TerminalBackend::wait_for_input(int timeout_ms) {
-  pollfd fds[2] = {{kInputFd, POLLIN, 0}, {signals::resize_fd(), POLLIN, 0}};
-  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-  int r = poll(fds, count, timeout_ms);
-  if (r < 0) {
-    if (errno == EINTR) return;
-    terminal_gone();
+  if (timeout_ms != 0) screen_lock_.unlock();
+  ssize_t n = -1;
+  bool readable = true;
+  if (timeout_ms < 0) {
+    // Nothing to decide by a time: the read itself waits.
+    n = read(kInputFd, input_, sizeof input_);
+  } else {
+    pollfd fd{kInputFd, POLLIN, 0};
+    const int r = poll(&fd, 1, timeout_ms);
+    readable = r > 0;
+    if (r < 0 && errno != EINTR) readable = true;  // the read tells what is wrong
+    if (readable) n = read(kInputFd, input_, sizeof input_);
   }
-  if (count == 2 && (fds[1].revents & POLLIN)) handle_resizes(true);
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    char buf[4096];
-    ssize_t n = read(kInputFd, buf, sizeof buf);
-    if (n > 0) {
-      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_ms());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      terminal_gone();
-    }
+  const int error = errno;
+  if (timeout_ms != 0) screen_lock_.lock();
+  if (!readable) return;
+  if (n > 0) {
+    decoder_.feed(std::string_view(input_, static_cast<std::size_t>(n)), monotonic_ms());
+  } else if (n == 0 || (error != EINTR && error != EAGAIN)) {
+    terminal_gone();
   }
 }
 
@@ -518,19 +569,12 @@ std::uint32_t TerminalBackend::ticks() {
 }
 
 void TerminalBackend::sleep_ms(int milliseconds) {
+  // Asleep, but a resize is still drawn at once, by the resize thread.
+  screen_lock_.unlock();
   const Millis until = monotonic_ms() + static_cast<Millis>(std::max(0, milliseconds));
-  for (;;) {
-    const Millis now = monotonic_ms();
-    if (now >= until) return;
-    // Asleep, but a resize is still drawn at once.
-    pollfd fd{signals::resize_fd(), POLLIN, 0};
-    const int wait = static_cast<int>(until - now);
-    if (fd.fd < 0) {
-      poll(nullptr, 0, wait);
-    } else if (poll(&fd, 1, wait) > 0) {
-      handle_resizes(true);
-    }
-  }
+  for (Millis now = monotonic_ms(); now < until; now = monotonic_ms())
+    poll(nullptr, 0, static_cast<int>(until - now));
+  screen_lock_.lock();
 }
 
 Date TerminalBackend::today() {
@@ -560,7 +604,6 @@ int TerminalBackend::run_program(const std::string& program, const std::vector<s
     // Keys typed for the outside program are not ours.
     tcflush(kInputFd, TCIFLUSH);
     write_all(kOutputFd, enter_);
-    signals::drain_resizes(true);
     take_size();
     draw_everything();
   };

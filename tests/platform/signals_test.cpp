@@ -115,18 +115,6 @@ TEST(Signals, TheTerminalIsGivenBackOnlyOnce) {
   EXPECT_EQ(again.drain(), "<given back>");
 }
 
-TEST(Signals, ResizeReachesThePipe) {
-  Pty pty;
-  int status = in_armed_child(pty, [] {
-    if (signals::drain_resizes()) _exit(3);
-    raise(SIGWINCH);
-    if (!signals::drain_resizes()) _exit(4);
-    if (signals::drain_resizes()) _exit(5);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 TEST(OutsideProgram, StatusComesBackAndAMissingProgramLeavesTheScreenAlone) {
   int handed = 0, taken = 0;
   auto over = [&] { ++handed; };
