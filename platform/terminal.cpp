@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -253,6 +254,7 @@ class TerminalBackend final : public Backend {
   std::mutex screen_lock_;
   std::thread resize_watch_;
   bool stop_watch_ = false;
+  bool watch_armed_ = false;  // SIGWINCH blocked and screen_lock_ held by the engine's thread
   sigset_t mask_before_{};
   char input_[4096];
 };
@@ -386,7 +388,13 @@ bool TerminalBackend::start() {
   sigaddset(&resize, SIGWINCH);
   pthread_sigmask(SIG_BLOCK, &resize, &mask_before_);
   screen_lock_.lock();
-  resize_watch_ = std::thread([this] { watch_resizes(); });
+  watch_armed_ = true;
+  try {
+    resize_watch_ = std::thread([this] { watch_resizes(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the program runs on, only a resize is not drawn.
+    pthread_sigmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
   return true;
 }
 
@@ -416,11 +424,14 @@ void TerminalBackend::watch_resizes() {
 }
 
 void TerminalBackend::stop_watching_resizes() {
-  if (!resize_watch_.joinable()) return;
+  if (!watch_armed_) return;
+  watch_armed_ = false;
   stop_watch_ = true;
   screen_lock_.unlock();
-  pthread_kill(resize_watch_.native_handle(), SIGWINCH);
-  resize_watch_.join();
+  if (resize_watch_.joinable()) {
+    pthread_kill(resize_watch_.native_handle(), SIGWINCH);
+    resize_watch_.join();
+  }
   pthread_sigmask(SIG_SETMASK, &mask_before_, nullptr);
 }
 
