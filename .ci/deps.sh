@@ -11,6 +11,8 @@ has python3 || need="$need python3"
 has tmux || need="$need tmux"
 has hunspell || need="$need hunspell"
 [ -f /usr/share/hunspell/sl_SI.dic ] || need="$need hunspell-sl"
+# The second course has English exercises.
+[ -f /usr/share/hunspell/en_US.dic ] || need="$need hunspell-en-us"
 [ -f /usr/include/ncursesw/curses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
