@@ -434,7 +434,7 @@ class TestModeBanner : public ::testing::TestWithParam<BannerCase> {};
 
 TEST_P(TestModeBanner, ReplacesTheKeyboard) {
   Harness h;
-  h.e.work_mode = GetParam().work_mode;
+  h.e.work_mode = session::WorkMode{GetParam().work_mode};
   give_lines(h, 50, {"gh gh", "hg hg", "ghg"});
   present(h, 50);
   const std::vector<std::string> letters = {
@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(WorkModes5To7, TestModeBanner,
 
 TEST(KeyboardGuide, PaperTemplateShadesTheLinesAndKeepsTheKeyboard) {
   Harness h;
-  h.e.paper_template = 1;
+  h.e.display.paper_template = true;
   give_lines(h, 1, {"asdf", "jklc", "fj"});
   present(h, 1);
   for (int r = 16; r <= 18; ++r) {
