@@ -211,15 +211,30 @@ std::vector<ReaderCase> reader_cases() {
                    {{1, 13}},
                    2});
   cases.push_back({"ControlCharactersAreData",
-                   "5 = 1 T\nGlava\nab\0cd\n\x07\x08\x1A"
+                   "5 = 1 T\nGlava\nab\0cd\n\x07\x08"
                    "x\nlast\r\n"s,
                    {{1, "ab cd"},
                     {2,
-                     "\x07\x08\x1A"
+                     "\x07\x08"
                      "x"},
                     {3, "last"}},
                    {{1, 5}},
                    2});
+  // As in DOS text mode, the first Ctrl+Z ends the file wherever it stands:
+  // on a line of its own it would otherwise be a line no key can type.
+  cases.push_back({"CtrlZOnALineOfItsOwnEndsTheFile",
+                   join({"5 = 2 T", "Glava", "a", "b", "c", "\x1A", "Glava", "d", "e", "f"}),
+                   {{1, "a"}, {3, "c"}},
+                   {{1, 5}, {2, 5}},
+                   2});
+  cases.push_back({"CtrlZInsideALineEndsTheFileThere",
+                   join({"5 = 1 T", "Glava",
+                         "ab\x1A"
+                         "cd",
+                         "x", "y"}),
+                   {{1, "ab"}},
+                   {{1, 5}},
+                   1});
   cases.push_back({"LoneCarriageReturnStaysInTheLine",
                    "5 = 1 T\nGlava\nab\rcd\nx\ny\n",
                    {{1, "ab\rcd"}, {2, "x"}, {3, "y"}},
