@@ -58,6 +58,10 @@ TimeSplit split_duration(double seconds) {
   return t;
 }
 
+double error_percent(int errors, int strokes) {
+  return errors != 0 && strokes >= 1 ? errors * 100.0 / strokes : 0.0;
+}
+
 bool advance_line(content::ExerciseSet& set, SessionStats& s, std::uint32_t now) {
   ++set.line_of_exercise;
   if (set.line_of_exercise <= set.lines_per_exercise) return false;

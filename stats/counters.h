@@ -26,6 +26,9 @@ void measure_exercise(SessionStats& s, std::uint32_t now);
 
 TimeSplit split_duration(double seconds);
 
+// Errors as a share of strokes, in per cent; 0 without a stroke.
+double error_percent(int errors, int strokes);
+
 // The line on screen is done: the exercise moves on to its next line, and
 // after its last line the exercise is complete and recorded in the table
 // under its number in the set. Answers whether the exercise is complete.

@@ -37,10 +37,6 @@ constexpr std::array<std::array<std::string_view, 2>, 7> kModeCaptions = {{
 // An 8.3 name: it ends one column inside the right box.
 constexpr std::size_t kFileNameWidth = 12;
 
-double percent(int part, int whole) {
-  return part != 0 && whole >= 1 ? part * 100.0 / whole : 0.0;
-}
-
 void write_lines(console::Console& con, const std::string_view* lines, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0) con.put_string("\r\n");
@@ -169,8 +165,8 @@ int draw_page(const StatisticsPage& page, bool to_file, const std::function<void
   con.put_formatted(" NAČIN DELA  (%1d) "_cp.c_str(), page.work_mode);
 
   if (!s.exercise_complete) measure_exercise(page.stats, con.ticks());
-  s.total_error_percent = percent(s.total_errors, s.total_strokes);
-  s.exercise_error_percent = percent(s.exercise_errors, s.exercise_strokes);
+  s.total_error_percent = error_percent(s.total_errors, s.total_strokes);
+  s.exercise_error_percent = error_percent(s.exercise_errors, s.exercise_strokes);
 
   con.draw_double_frame(3, 2, 56, 10, 0x0E, false);
   con.set_attribute(0x70);

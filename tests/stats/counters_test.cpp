@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/cp852_literal.h"
 #include "session/statistics.h"
@@ -254,6 +255,49 @@ TEST(Counters, SplitDuration) {
     EXPECT_NEAR(t.seconds, c.rest, 1e-9);
     EXPECT_EQ(clock_text(c.seconds), c.shown);
   }
+}
+
+// The net total speed counts every error of every exercise since the totals
+// were cleared, 25 strokes each, however they are spread.
+TEST(Counters, NetTotalSpeedOverSeveralExercises) {
+  struct Exercise {
+    int strokes, errors;
+    std::uint32_t ticks;
+  };
+  struct Case {
+    std::vector<Exercise> exercises;
+    int penalty;
+    double expected;
+  } cases[] = {
+      {{{100, 0, kOneMinute}, {100, 2, kOneMinute}}, 25, (200 - 50) / 2.0},
+      {{{100, 1, kOneMinute}, {100, 1, kOneMinute}, {100, 0, kOneMinute}}, 25, (300 - 50) / 3.0},
+      {{{50, 4, kOneMinute}, {150, 0, kOneMinute}}, 25, (200 - 100) / 2.0},
+      {{{50, 4, kOneMinute}, {150, 0, kOneMinute}}, 0, 200 / 2.0},
+      {{{10, 3, kOneMinute}, {10, 3, kOneMinute}}, 25, (20 - 150) / 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    stats::SessionStats s;
+    std::uint32_t now = 5000;
+    for (const auto& ex : c.exercises) {
+      stats::restart_exercise_counters(s, now);
+      s.exercise_strokes = ex.strokes;
+      s.exercise_errors = ex.errors;
+      now += ex.ticks;
+      stats::add_to_totals(s, c.penalty, now);
+    }
+    EXPECT_NEAR(s.total_speed, c.expected, 1e-9);
+  }
+}
+
+TEST(Counters, ErrorPercentages) {
+  struct Case {
+    int errors, strokes;
+    double expected;
+  } cases[] = {{0, 0, 0.0}, {1, 0, 0.0}, {1, 1, 100.0}, {0, 1, 0.0}, {2, 1, 200.0}, {1, 8, 12.5}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(stats::error_percent(c.errors, c.strokes), c.expected)
+        << c.errors << " of " << c.strokes;
 }
 
 }  // namespace
