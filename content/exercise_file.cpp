@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "content/exercise_file_reader.h"
 #include "content/file_picker.h"
 #include "platform/backend.h"
 #include "platform/drives.h"

@@ -20,13 +20,6 @@ namespace drux::content {
 
 inline constexpr std::string_view kExercisesFolder = "C:\\ZVK\\VAJE\\";
 
-// 100 exercises of placeholder lines ("NEDEFINIRANO BESEDILO"), stage 0.
-ExerciseSet placeholder_set();
-
-// Reads an exercise file's bytes into the set (exercises past the file's
-// end keep their placeholders).
-void read_exercise_file(ExerciseSet& set, std::string_view bytes);
-
 // The exercise file the learner confirmed.
 struct ExerciseFile {
   std::string name;      // as the picker showed it, code page 852

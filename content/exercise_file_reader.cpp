@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852.h"
 
 namespace drux::content {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "guide/keyboard_guide.h"
+#include "guide/guide_stages.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::guide {

@@ -4,6 +4,7 @@
 
 #include "content/exercise_set.h"
 #include "guide/code_table.h"
+#include "guide/guide_stages.h"
 #include "platform/cp852_literal.h"
 #include "session/engine.h"
 #include "session/session_view.h"

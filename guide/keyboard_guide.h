@@ -1,9 +1,6 @@
 // The keyboard picture with the finger guide over the template window.
 #pragma once
 
-namespace drux::console {
-class Console;
-}
 namespace drux::session {
 struct Engine;
 struct Screens;
@@ -22,12 +19,5 @@ const session::Screens& screens();
 
 // The guide stage of the exercise on screen.
 int guide_stage_of_exercise(const session::Engine& e);
-
-// Draws stage `stage` into the keyboard area (rows 3 to 13), which the
-// caller has framed and cleared.
-void draw_guide_stage(console::Console& con, int stage);
-
-// The fill of the keyboard area and the banner of work mode 5, 6 or 7.
-void draw_test_banner(console::Console& con, int work_mode);
 
 }  // namespace drux::guide

@@ -1,7 +1,7 @@
 #include "programs/profiles.h"
 
 #include "content/course_text.h"
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::embedded {

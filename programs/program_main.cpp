@@ -1,3 +1,5 @@
+#include "programs/program_main.h"
+
 #include <cctype>
 #include <cstdio>
 #include <string>

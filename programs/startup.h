@@ -21,8 +21,4 @@ bool usage_requested(int argc, char** argv);
 // it; answers whether it did. Needs no terminal.
 bool answer_usage(const session::Profile& profile, int argc, char** argv);
 
-// main() of every program: handles "/?" without a terminal, opens the
-// terminal and runs the program.
-int program_main(const session::Profile& profile, int argc, char** argv);
-
 }  // namespace drux::programs

@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "content/exercise_file_reader.h"
 #include "content/file_picker.h"
 #include "platform/cp852.h"
 #include "support/harness.h"

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "guide/guide_stages.h"
 #include "platform/cp852_literal.h"
 #include "support/harness.h"
 
