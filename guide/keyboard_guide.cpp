@@ -33,7 +33,7 @@ void draw_keyboard_guide(session::Engine& e) {
   draw_template_window(e);
   con.draw_shaded_frame(1, 2, 80, 17 - e.set.lines_per_exercise, con.colours().work, false);
   if (e.rules().picture == session::Picture::keyboard)
-    draw_guide_stage(con, guide_stage_of_exercise(e));
+    draw_guide_stage(con, guide_stage_of_exercise(e.set, e.profile.group_guide_stages));
   else
     draw_test_banner(con, session::number_of(e.work_mode));
   con.restore_console_state();
@@ -53,11 +53,10 @@ const session::Screens& screens() {
   return kScreens;
 }
 
-int guide_stage_of_exercise(const session::Engine& e) {
-  const auto& set = e.set;
+int guide_stage_of_exercise(const content::ExerciseSet& set, const std::vector<int>& group_stages) {
   if (!set.has_groups()) return set.current_guide_stage;
   const int group = content::group_of_exercise(set, set.current_exercise);
-  const auto& stages = e.profile.group_guide_stages;
+  const auto& stages = group_stages;
   if (group < 1 || group > static_cast<int>(stages.size())) return 0;
   return stages[static_cast<std::size_t>(group - 1)];
 }

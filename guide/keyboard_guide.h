@@ -1,6 +1,11 @@
 // The keyboard picture with the finger guide over the template window.
 #pragma once
 
+#include <vector>
+
+namespace drux::content {
+struct ExerciseSet;
+}
 namespace drux::session {
 struct Engine;
 struct Screens;
@@ -17,7 +22,8 @@ void draw_keyboard_guide(session::Engine& e);
 // code table.
 const session::Screens& screens();
 
-// The guide stage of the exercise on screen.
-int guide_stage_of_exercise(const session::Engine& e);
+// The guide stage of the exercise on screen: its lesson group's stage, or
+// without groups the exercise's own.
+int guide_stage_of_exercise(const content::ExerciseSet& set, const std::vector<int>& group_stages);
 
 }  // namespace drux::guide

@@ -108,15 +108,14 @@ void show_title_and_login(session::Engine& e) {
   if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) e.user_name = con.input_buffer().text();
 }
 
-void show_status_line(session::Engine& e) {
-  auto& con = e.con;
+void show_status_line(console::Console& con, session::WorkMode mode) {
   con.set_window(1, 1, 80, 1);
   con.set_attribute(con.colours().status);
   con.clear_window();
   con.put_formatted(
       " ESC=izhod  F1=pomoč  F6=statistika  F7=način dela  F10=dalje     VAJA=     N=%1d"_cp
           .c_str(),
-      session::number_of(e.work_mode));
+      session::number_of(mode));
 }
 
 void show_closing_banner(console::Console& con) {
@@ -129,8 +128,7 @@ void show_closing_banner(console::Console& con) {
 
 // Waits without looking at keys; a key typed meanwhile ends the program
 // with status 1.
-void wait_seconds(session::Engine& e, double seconds) {
-  auto& con = e.con;
+void wait_seconds(console::Console& con, double seconds) {
   const std::uint32_t start = con.ticks();
   while ((con.ticks() - start) / stats::kTicksPerSecond < seconds) {
     double left = seconds - (con.ticks() - start) / stats::kTicksPerSecond;
@@ -170,7 +168,7 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   con.set_window(1, 1, 80, 25);
   con.clear_window();
   show_title_and_login(e);
-  show_status_line(e);
+  show_status_line(con, e.work_mode);
   if (profile.picks_exercise_file) {
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x1F);
@@ -192,7 +190,7 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   else
     con.set_foreground(1);
   show_closing_banner(con);
-  wait_seconds(e, 0.75);
+  wait_seconds(con, 0.75);
   con.cursor_show();
   con.set_attribute(7);
   con.present();

@@ -44,25 +44,25 @@ void end_of_exercise(Engine& e) {
     ask_exercise_number(e);
 }
 
-void with_whole_screen_saved(Engine& e, auto&& body) {
-  e.con.save_console_state();
-  e.con.push_screen_rect(1, 1, 80, 25);
+void with_whole_screen_saved(console::Console& con, auto&& body) {
+  con.save_console_state();
+  con.push_screen_rect(1, 1, 80, 25);
   body();
-  e.con.pop_screen_rect();
-  e.con.restore_console_state();
+  con.pop_screen_rect();
+  con.restore_console_state();
 }
 
 // ESC: answers true when the learner confirmed leaving.
 bool leave(Engine& e) {
   if (!confirm_exit(e.con)) return false;
   if (e.stats.exercises_done > stats::kSavePromptMinimum) {
-    with_whole_screen_saved(e, [&] {
+    with_whole_screen_saved(e.con, [&] {
       if (stats::ask_save_statistics(e.con) == 'S') save_statistics(e, false);
     });
   }
   if (e.rules().writes_product_file)
     with_whole_screen_saved(
-        e, [&] { stats::write_product_summary(e.product, e.stats, e.con.ticks()); });
+        e.con, [&] { stats::write_product_summary(e.product, e.stats, e.con.ticks()); });
   return true;
 }
 
@@ -110,7 +110,7 @@ bool dispatch(Engine& e, int key) {
       if (!move_locked(e)) restart_exercise(e);
       return false;
     case keys::kF12:
-      with_whole_screen_saved(e, [&] {
+      with_whole_screen_saved(e.con, [&] {
         stats::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
                                      e.viewer_program);
       });

@@ -346,7 +346,8 @@ TEST(StageOfExercise, FollowsTheLessonGroupsOfBothCourses) {
     for (const auto& [number, stage] : cases) {
       present(h, number);
       EXPECT_EQ(h.e.set.current_exercise, number);
-      EXPECT_EQ(guide::guide_stage_of_exercise(h.e), stage) << "exercise " << number;
+      EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), stage)
+          << "exercise " << number;
     }
   }
 }
@@ -357,7 +358,7 @@ TEST(StageOfExercise, ComesFromTheExerciseFileWithoutGroups) {
   h.e.set.guide_stage[4] = 9;
 
   present(h, 4);
-  EXPECT_EQ(guide::guide_stage_of_exercise(h.e), 9);
+  EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), 9);
   EXPECT_TRUE(cap_at(h, 21, 11, 'C', kKeyNew, false));
   EXPECT_TRUE(cap_at(h, 27, 11, 'V', kWork, false));
 
