@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "content/exercise_set.h"
 #include "guide/keyboard_guide.h"
 #include "platform/cp852.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "programs/profiles.h"
 #include "session/editor.h"
 #include "session/engine.h"

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "platform/cp852.h"
 #include "platform/drives.h"
+#include "platform/keys.h"
 
 namespace drux::content {
 namespace {

@@ -1,7 +1,7 @@
 #include "session/line_editor.h"
 
-#include "console/keys.h"
 #include "content/exercise_set.h"
+#include "platform/keys.h"
 
 namespace drux::session {
 namespace {

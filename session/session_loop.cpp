@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/editor.h"
 #include "session/engine.h"

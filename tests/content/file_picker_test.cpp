@@ -6,10 +6,10 @@
 #include <fstream>
 #include <random>
 
-#include "console/keys.h"
 #include "content/exercise_file.h"
 #include "platform/cp852.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {

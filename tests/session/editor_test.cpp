@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/work_modes.h"
 #include "support/harness.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 
 namespace drux::test {
 namespace {

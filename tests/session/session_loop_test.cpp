@@ -1,8 +1,8 @@
 // Moving between exercises, leaving, the display toggles and the pop-ups.
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/work_modes.h"
 #include "support/harness.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/statistics.h"
 #include "support/harness.h"
 
@@ -122,7 +123,7 @@ TEST(Counters, SixteenBitCountersStopAtTheirLargestValue) {
   h.e.stats.total_strokes = 32000;
   h.e.stats.total_errors = 32000;
   h.e.stats.exercise_complete = true;
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   stats::close_exercise(session::statistics_page(h.e));
   EXPECT_EQ(h.e.stats.total_strokes, 32767);
   EXPECT_EQ(h.e.stats.total_errors, 32767);
@@ -151,7 +152,7 @@ TEST(Counters, TotalSpeedIsNetInMolvkorAndGrossElsewhere) {
     h.e.stats.exercise_strokes = c.strokes;
     h.e.stats.exercise_errors = c.errors;
     h.e.stats.exercise_complete = true;
-    h.backend.push_key(13);
+    h.backend.push_key(keys::kEnter);
     stats::close_exercise(session::statistics_page(h.e));
     EXPECT_DOUBLE_EQ(h.e.stats.total_seconds, 60.0);
     EXPECT_DOUBLE_EQ(h.e.stats.total_speed, c.expected);
@@ -198,7 +199,7 @@ TEST(Counters, TotalSpeedKeepsItsValueWhileNoTimeHasPassed) {
   stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 9;
   h.e.stats.exercise_complete = true;
-  h.backend.push_key(27);
+  h.backend.push_key(keys::kEsc);
   EXPECT_EQ(stats::close_exercise(session::statistics_page(h.e)), 27);
   EXPECT_EQ(h.e.stats.total_speed, 123.0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
 #include "stats/counters.h"
@@ -209,9 +210,9 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
   Harness h;
   DriveA a(h, "product");
   h.e.system_date = {5, 3, 2026};
-  h.backend.push_key(27);  // ignored: the name must be confirmed
+  h.backend.push_key(keys::kEsc);  // ignored: the name must be confirmed
   h.backend.push_text("a:\\izdelek.txt");
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   session::open_product_file(h.e);
   EXPECT_EQ(shown(h, 20, 13, 43), "Vnesi ime datoteke za shranjevanje izdelka!");
   EXPECT_EQ(shown(h, 16, 16, 10), "DATOTEKA: ");
@@ -244,7 +245,7 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
 TEST(ProductFile, AnEmptyNameFallsBackToTheBuiltInName) {
   Harness h;
   DriveA a(h, "product-empty");
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   session::open_product_file(h.e);
   EXPECT_EQ(h.e.product.name, "A:\\TIPKAJ00.TST");
   stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
@@ -257,7 +258,7 @@ TEST(ProductFile, ReopeningEmptiesTheFile) {
   Harness h;
   DriveA a(h, "product-again");
   std::ofstream(a.root / "TIPKAJ00.TST") << "old contents\r\nmore\r\n";
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   session::open_product_file(h.e);
   stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const std::string all = read_all(a.root / "TIPKAJ00.TST");
@@ -278,7 +279,7 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
     DriveA a(h, "product-blocked");
     if (!c.mapped) h.e.drives.roots.clear();
     h.backend.push_text(c.name);
-    h.backend.push_key(13);
+    h.backend.push_key(keys::kEnter);
     try {
       session::open_product_file(h.e);
       FAIL() << "the program went on";
@@ -330,11 +331,12 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
     int first_line;
   } cases[] = {
       {{27}, 1},
-      {{380, 380, 13}, 3},            // Down
-      {{380, 372, 372, 27}, 1},       // Up stops at the top
-      {{381, 27}, 7},                 // PgDn stops at the last full screen
-      {{379, 373, 27}, 1},            // End, PgUp
-      {{379, 371, 380, 'q', 27}, 2},  // End, Home, Down, an ignored key
+      {{keys::kDown, keys::kDown, keys::kEnter}, 3},         // Down
+      {{keys::kDown, keys::kUp, keys::kUp, keys::kEsc}, 1},  // Up stops at the top
+      {{keys::kPageDown, keys::kEsc}, 7},                    // PgDn stops at the last full screen
+      {{keys::kEnd, keys::kPageUp, keys::kEsc}, 1},          // End, PgUp
+      {{keys::kEnd, keys::kHome, keys::kDown, 'q', keys::kEsc},
+       2},  // End, Home, Down, an ignored key
   };
   for (const auto& c : cases) {
     Harness h;
@@ -353,7 +355,7 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
 TEST(Viewer, BuiltInViewerSaysSoWhenThereIsNoFile) {
   Harness h;
   DriveA a(h, "viewer-none");
-  h.backend.push_key(383);
+  h.backend.push_key(keys::kDel);
   stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
                                h.e.viewer_program);
   EXPECT_EQ(h.backend.keys_left(), 0u);

@@ -6,6 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/statistics.h"
 #include "stats/counters.h"
 #include "support/harness.h"
@@ -191,7 +192,7 @@ TEST(StatisticsPage, Drux2ShowsTheFirstExerciseAs201AndAsksHowToGoOn) {
   h.e.set.current_exercise = 1;
   add_records(h, {1});
   h.e.stats.exercise_complete = true;
-  h.backend.push_keys({366, 'x', 13});
+  h.backend.push_keys({keys::kF8, 'x', keys::kEnter});
   EXPECT_EQ(stats::show_statistics(session::statistics_page(h.e), false), 13);
   EXPECT_EQ(shown(h, 31, 3, 24), "   STATISTIKA ZA VAJO   ");
   EXPECT_EQ(shown(h, 31, 4, 24), "TRENUTNA VAJA........201");
@@ -299,7 +300,7 @@ TEST(StatisticsPage, F6ShowsTheClockRunningUntilAKeyAndTakesTheKey) {
 
 TEST(StatisticsPage, F6WithAKeyAlreadyWaitingDoesNotSleep) {
   Harness h;
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   stats::show_statistics(session::statistics_page(h.e), false);
   EXPECT_EQ(h.backend.total_sleep_ms(), 0);
   EXPECT_EQ(h.backend.keys_left(), 0u);
@@ -313,7 +314,7 @@ TEST(AskSaveStatistics, LowerCaseLettersAnswerAndOtherKeysAreIgnored) {
       {{'s'}, 'S'},
       {{'n'}, 'N'},
       {{'S'}, 'S'},
-      {{27, 13, 371, 366, 'x', 'N'}, 'N'},
+      {{keys::kEsc, keys::kEnter, keys::kHome, keys::kF8, 'x', 'N'}, 'N'},
   };
   for (const auto& c : cases) {
     Harness h;
