@@ -17,8 +17,8 @@ int run_engine(session::Engine& e, int argc, char** argv);
 // Whether the first argument asks for the usage line ("/?" or "/h", any case).
 bool usage_requested(int argc, char** argv);
 
-// main() of every program: handles "/?" without a terminal, opens the
-// terminal and runs the program.
-int program_main(const session::Profile& profile, int argc, char** argv);
+// Prints the usage line to standard output when the command line asks for
+// it; answers whether it did. Needs no terminal.
+bool answer_usage(const session::Profile& profile, int argc, char** argv);
 
 }  // namespace drux::programs
