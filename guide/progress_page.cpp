@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -322,6 +323,12 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
+
+ProgressView progress_view(stats::Progress progress) {
+  ProgressView view{std::move(progress), {}};
+  view.practice_keys = content::choose_weak_keys(stats::key_scores(view.progress));
+  return view;
+}
 
 RateBand rate_band(const stats::KeyProgress& key) {
   if (key.hits + key.misses == 0) return RateBand::none;

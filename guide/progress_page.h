@@ -20,6 +20,9 @@ struct ProgressView {
   std::string practice_keys;
 };
 
+// The view of a record, with the keys a practice exercise would drill.
+ProgressView progress_view(stats::Progress progress);
+
 // How a key's miss rate is shown: not at all without strokes, then under
 // 2 %, 2 % to 6 %, over 6 %.
 enum class RateBand { none, low, middle, high };

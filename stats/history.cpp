@@ -169,15 +169,14 @@ std::optional<long> parse_day(std::string_view text) {
   return days_from_civil(y, m, d);
 }
 
-// Hit times grouped in 10 ms steps up to the pause; the progress page needs
-// a median of thousands of rows without keeping them.
-constexpr std::uint32_t kStepMs = 10;
-constexpr std::size_t kSteps = kPauseMs / kStepMs + 1;
+// A count of hits per millisecond up to the pause, made for a key when its
+// first timed row comes: the progress page needs a median of thousands of
+// rows without keeping them.
+constexpr std::size_t kSteps = kPauseMs + 1;
 
 struct Accumulator {
   Progress progress;
-  std::vector<std::array<std::uint32_t, kSteps>> times =
-      std::vector<std::array<std::uint32_t, kSteps>>(256);
+  std::vector<std::vector<std::uint32_t>> times = std::vector<std::vector<std::uint32_t>>(256);
   std::deque<ExercisePoint> recent;
 
   void add_char(char ch, std::uint32_t hits, std::uint32_t misses,
@@ -187,8 +186,9 @@ struct Accumulator {
     k.hits += hits;
     k.misses += misses;
     // A row's median stands for each of its hits.
-    if (median && hits > 0)
-      times[key][std::min<std::size_t>(*median / kStepMs, kSteps - 1)] += hits;
+    if (!median || hits == 0) return;
+    if (times[key].empty()) times[key].resize(kSteps);
+    times[key][std::min<std::size_t>(*median, kSteps - 1)] += hits;
   }
   void add_exercise(const ExerciseFigures& f) {
     ExercisePoint p;
@@ -203,10 +203,10 @@ struct Accumulator {
       for (auto n : times[key]) total += n;
       if (total == 0) continue;
       std::uint64_t seen = 0;
-      for (std::size_t step = 0; step < kSteps; ++step) {
+      for (std::size_t step = 0; step < times[key].size(); ++step) {
         seen += times[key][step];
         if (2 * seen >= total) {
-          progress.keys[key].median_ms = static_cast<std::uint32_t>(step * kStepMs + kStepMs / 2);
+          progress.keys[key].median_ms = static_cast<std::uint32_t>(step);
           break;
         }
       }
@@ -226,42 +226,44 @@ struct RowFilter {
   }
 };
 
-void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
+// Calls `use` with the fields of each of the learner's rows of `columns`
+// fields; a missing file has none.
+template <typename Use>
+void for_each_row(const std::filesystem::path& file, std::size_t columns, const RowFilter& filter,
+                  Use use) {
   const File f = open_for_reading(file);
   if (!f) return;
   std::string line;
   std::vector<std::string> fields;
-  while (next_line(f.get(), line)) {
-    if (!split_fields(line, fields) || fields.size() != 12 || !filter.mine(fields)) continue;
+  while (next_line(f.get(), line))
+    if (split_fields(line, fields) && fields.size() == columns && filter.mine(fields)) use(fields);
+}
+
+void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
+  for_each_row(file, 12, filter, [&](const std::vector<std::string>& fields) {
     ExerciseFigures fig;
-    if (!parse_number(fields[6], fig.strokes) || !parse_number(fields[7], fig.errors) ||
-        !parse_number(fields[9], fig.gross_speed))
-      continue;
-    acc.add_exercise(fig);
-  }
+    if (parse_number(fields[6], fig.strokes) && parse_number(fields[7], fig.errors) &&
+        parse_number(fields[9], fig.gross_speed))
+      acc.add_exercise(fig);
+  });
 }
 
 void read_chars(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
-  const File f = open_for_reading(file);
-  if (!f) return;
-  std::string line;
-  std::vector<std::string> fields;
-  while (next_line(f.get(), line)) {
-    if (!split_fields(line, fields) || fields.size() != 9 || !filter.mine(fields)) continue;
+  for_each_row(file, 9, filter, [&](const std::vector<std::string>& fields) {
     const long day = *parse_day(fields[0]);
-    if (day < filter.first_day || day > filter.last_day) continue;
+    if (day < filter.first_day || day > filter.last_day) return;
     const std::string ch = cp852::from_utf8(fields[5], '\0');
     std::uint32_t hits = 0, misses = 0, ms = 0;
     if (ch.size() != 1 || ch[0] == '\0' || !parse_number(fields[6], hits) ||
         !parse_number(fields[7], misses))
-      continue;
+      return;
     std::optional<std::uint32_t> median;
     if (!fields[8].empty()) {
-      if (!parse_number(fields[8], ms)) continue;
+      if (!parse_number(fields[8], ms)) return;
       median = ms;
     }
     acc.add_char(ch[0], hits, misses, median);
-  }
+  });
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ struct ExercisePoint {
 struct KeyProgress {
   std::uint32_t hits = 0;
   std::uint32_t misses = 0;
+  // The median of its rows' medians, each row weighing as many as its hits.
   std::optional<std::uint32_t> median_ms;
 };
 

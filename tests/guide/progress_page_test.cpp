@@ -182,14 +182,42 @@ TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
   EXPECT_EQ(h.text(39, 15, 24), std::string("Opravljene vaje bodo tu."_cp));
 }
 
+// The whole road of a record: keys judged, rows written, read back, shown.
+TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
+  const auto root = temp_folder("progress-page");
+  platform::DriveMap drives;
+  drives.roots['A'] = root;
+  stats::KeyTally tally;
+  std::uint64_t now = 0;
+  for (int i = 0; i < 30; ++i) {
+    tally.count_hit('f', now += 200);
+    tally.count_hit('j', now += 200);
+    tally.count_hit('d', now += 200);
+    if (i % 3 == 0) tally.count_miss('d', now += 300);
+  }
+  tally.count_miss('j', now += 300);
+  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12};
+  ASSERT_TRUE(stats::write_history(drives, stamp, {1, 101, 11, 30.0, 202.0, ""},
+                                   stats::char_figures(tally)));
+
+  const auto view = guide::progress_view(
+      stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
+  std::filesystem::remove_all(root);
+  guide::draw_progress_page(h.con, view);
+  EXPECT_EQ(cap(18, 5), std::string("▓D▓"_cp));  // 10 misses in 40
+  EXPECT_EQ(h.attr(19, 6), 0x4F);
+  EXPECT_EQ(cap(42, 5), std::string("▒J▒"_cp));  // 1 in 31
+  EXPECT_EQ(cap(24, 5), std::string("░F░"_cp));
+  EXPECT_EQ(h.attr(25, 6), 0x2F);
+  EXPECT_EQ(view.practice_keys, "dj");
+  EXPECT_EQ(h.text(3, 15, 22), "  d    25,0 %   200 ms");
+  EXPECT_EQ(h.text(76, 17, 1), std::string("█"_cp));  // the exercise in the chart
+}
+
 // The typing screen of a reach lesson under the page, as F11 finds it.
 struct ShowPage : Page {
   void SetUp() override {
-    h.e.set.current_exercise = 49;
-    guide::draw_keyboard_guide(h.e);
-    h.con.set_window(1, 21, 80, 21);
-    h.con.set_attribute(0x0F);
-    h.con.goto_xy(9, 1);
+    h.show_typing_screen(49);
     h.con.cursor_hide();
     before = h.con.cells();
   }

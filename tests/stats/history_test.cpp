@@ -184,11 +184,11 @@ TEST_F(HistoryFiles, ReadsTheLearnersKeysOfThirtyDaysAndSkipsBadRows) {
   EXPECT_EQ(p.keys['f'].hits, 41u);  // 30 + 10 + 1
   EXPECT_EQ(p.keys['f'].misses, 6u);
   EXPECT_EQ(p.keys['F'].hits, 0u);
-  EXPECT_EQ(p.keys['f'].median_ms, 205u);  // in steps of 10 ms: 200 .. 209
+  EXPECT_EQ(p.keys['f'].median_ms, 200u);  // each row's median weighs as its hits
   const auto c = static_cast<unsigned char>("č"_cp.bytes[0]);
   EXPECT_EQ(p.keys[c].hits, 10u);
   EXPECT_EQ(p.keys[c].misses, 5u);
-  EXPECT_EQ(p.keys[c].median_ms, 305u);  // the smaller half of ten hits: 300 ms
+  EXPECT_EQ(p.keys[c].median_ms, 300u);  // the lower middle of ten hits
   EXPECT_EQ(p.keys[' '].hits, 40u);
   EXPECT_EQ(p.keys['j'].hits + p.keys['j'].misses, 0u);
   EXPECT_TRUE(p.recent.empty());
@@ -217,7 +217,7 @@ TEST_F(HistoryFiles, KeepsTheLastFortyExercisesOfAnyDateThenThisSession) {
   EXPECT_DOUBLE_EQ(p.recent.back().gross_speed, 600.0);
   EXPECT_DOUBLE_EQ(p.recent.back().error_percent, 10.0);
   EXPECT_EQ(p.keys['k'].hits, 7u);
-  EXPECT_EQ(p.keys['k'].median_ms, 245u);
+  EXPECT_EQ(p.keys['k'].median_ms, 240u);
 }
 
 TEST_F(HistoryFiles, ASkippedLoginSeesOnlyThisSession) {
@@ -251,8 +251,8 @@ TEST_F(HistoryFiles, WhatIsWrittenIsReadBack) {
   const auto z = static_cast<unsigned char>("ž"_cp.bytes[0]);
   EXPECT_EQ(p.keys[z].hits, 25u);
   EXPECT_EQ(p.keys[z].misses, 1u);
-  EXPECT_EQ(p.keys[z].median_ms, 305u);
-  EXPECT_EQ(p.keys[','].median_ms, 105u);
+  EXPECT_EQ(p.keys[z].median_ms, 300u);
+  EXPECT_EQ(p.keys[','].median_ms, 100u);
   ASSERT_EQ(p.recent.size(), 1u);
   EXPECT_NEAR(p.recent[0].error_percent, 100.0 / 27, 1e-9);
 
