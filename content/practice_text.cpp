@@ -130,22 +130,27 @@ std::string practice_line(std::span<const Word> words, int uses, std::string_vie
       static_cast<std::size_t>(std::count_if(words.begin(), words.end(), rich_enough));
   if (words.front().weak == 0) count = words.size();
   count = std::max<std::size_t>(count, 1);
-  for (; count <= words.size(); ++count) {
+  for (;;) {
     const auto pool = words.first(count);
-    if (capacity(pool, uses) < kPracticeLineMin) continue;
-    std::optional<std::string> best;
-    double best_share = -1;
-    for (int attempt = 0; attempt < kAttemptsPerPool; ++attempt) {
-      auto line = random_line(pool, uses, rng);
-      if (!line) continue;
-      const double share = weak_share(*line, weak_keys);
-      if (share >= kWeakShare) return *line;
-      if (share > best_share) {
-        best_share = share;
-        best = std::move(line);
+    if (capacity(pool, uses) >= kPracticeLineMin) {
+      std::optional<std::string> best;
+      double best_share = -1;
+      for (int attempt = 0; attempt < kAttemptsPerPool; ++attempt) {
+        auto line = random_line(pool, uses, rng);
+        if (!line) continue;
+        const double share = weak_share(*line, weak_keys);
+        if (share >= kWeakShare) return *line;
+        if (share > best_share) {
+          best_share = share;
+          best = std::move(line);
+        }
       }
+      if (best) return *best;
     }
-    if (best) return *best;
+    if (count == words.size()) break;
+    // A quarter more each time: a pool of long words that keep missing the
+    // length must not cost a round per word of a whole course.
+    count = std::min(words.size(), count + std::max<std::size_t>(1, count / 4));
   }
   return filled_line(words, uses);
 }
