@@ -485,8 +485,8 @@ void TerminalBackend::draw_everything() {
   if (too_small_) {
     char size[48];
     std::snprintf(size, sizeof size, " (zdaj %d %s %d)", columns_, "×"_cp.c_str(), rows_);
-    const std::string notice =
-        std::string("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp) + size;
+    std::string notice("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp);
+    notice += size;
     writer_->notice(notice, columns_, rows_, out_);
   } else {
     writer_->invalidate();

@@ -25,8 +25,6 @@ constexpr std::string_view kBlankLine =
     "                                                                             ";
 static_assert(kBlankLine.size() == kLineWidth);
 
-constexpr int kTypingRow = 22;
-
 // TAB, F4, F9 and F10 leave the exercise; from the fourth stroke on the
 // learner has to finish it first.
 bool move_locked(Engine& e) {
