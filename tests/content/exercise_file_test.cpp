@@ -234,6 +234,12 @@ std::vector<ReaderCase> reader_cases() {
   return cases;
 }
 
+// Test names carry the printed parameter: its name, not its bytes, which
+// differ from run to run.
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Reader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(Reader, ReadsTheFileAsTheFormattedInputWould) {
