@@ -181,6 +181,7 @@ class TerminalBackend final : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override;
+  std::uint64_t milliseconds() override { return monotonic_ms(); }
   void sleep_ms(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;

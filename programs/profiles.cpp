@@ -1,7 +1,7 @@
 #include "programs/profiles.h"
 
 #include "content/course_text.h"
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::embedded {
@@ -71,11 +71,11 @@ session::Profile make_drux() {
   p.subtitle = kCourseSubtitle;
   p.make_exercises = course_part_1;
   p.group_guide_stages = {4, 5, 6, 7, 8, 9, 10, 11, 12};
-  p.statistics_file = "A:\\DRUXSTA.TXT"_cp;
+  p.stats.statistics_file = "A:\\DRUXSTA.TXT"_cp;
   p.help_f12_line = "    F12.......pregled datoteke s statistiko A:\\DRUXSTA.TXT\r\n"_cp;
-  p.speed_line = "UDARCEV/min     %7.1lf\r\n"_cp;
-  p.stats_logo = {"DRUX           DRUX"_cp};
-  p.saved_banner = "  DRUX DRUX  DRUX DRUX\r\n\n"_cp;
+  p.stats.speed_line = "UDARCEV/min     %7.1lf\r\n"_cp;
+  p.stats.stats_logo = {"DRUX           DRUX"_cp};
+  p.stats.saved_banner = "  DRUX DRUX  DRUX DRUX\r\n\n"_cp;
   return p;
 }
 
@@ -98,7 +98,7 @@ session::Profile make_drux2() {
   p.make_exercises = course_part_2;
   p.group_guide_stages = {12, 13, 14, 15, 20, 21};
   p.number_prompt_shows_base = true;
-  p.stats_logo = {"DRUX2 ....... DRUX2"_cp};
+  p.stats.stats_logo = {"DRUX2 ....... DRUX2"_cp};
   return p;
 }
 
@@ -120,13 +120,13 @@ session::Profile make_molva() {
   p.subtitle = kFilesSubtitle;
   p.make_exercises = content::placeholder_set;
   p.picks_exercise_file = true;
-  p.statistics_file = "A:\\MOLVASTA.TXT"_cp;
+  p.stats.statistics_file = "A:\\MOLVASTA.TXT"_cp;
   p.help_f12_line = "    F12.......pregled datoteke s statistiko A:\\molvaSTA.TXT\r\n"_cp;
-  p.speed_line = "UDARCEV/min     %7.1lf\r\n"_cp;
-  p.stats_logo = {"MOLV           MOLV\r\n"_cp, "╔══╗           ╔══╗\r\n"_cp,
-                  "╠══╣           ╠══╣"_cp};
-  p.stats_show_file = true;
-  p.saved_banner = "MOLVA    MOLVA    MOLVA\r\n\n"_cp;
+  p.stats.speed_line = "UDARCEV/min     %7.1lf\r\n"_cp;
+  p.stats.stats_logo = {"MOLV           MOLV\r\n"_cp, "╔══╗           ╔══╗\r\n"_cp,
+                        "╠══╣           ╠══╣"_cp};
+  p.stats.stats_show_file = true;
+  p.stats.saved_banner = "MOLVA    MOLVA    MOLVA\r\n\n"_cp;
   return p;
 }
 
@@ -146,14 +146,14 @@ session::Profile make_molvkor() {
             "  █   █ █   █ █      █ █  █  █  █   █ █  █    "_cp,
             "  █   █  ███  █████   █   █   █  ███  █   █   "_cp,
             "  ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀   "_cp};
-  p.statistics_file = "A:\\MOLVKOR.TXT"_cp;
+  p.stats.statistics_file = "A:\\MOLVKOR.TXT"_cp;
   p.help_f12_line = "    F12.......pregled datoteke s statistiko A:\\molvKOR.TXT\r\n"_cp;
-  p.net_error_penalty = 25;
-  p.speed_line = "UD/min NETO     %7.1lf\r\n"_cp;
-  p.stats_logo = {"MOLV           MOLV\r\n"_cp, "╔KOR           KOR╗\r\n"_cp,
-                  "╠══╣           ╠══╣"_cp};
-  p.accent = 0x0B;
-  p.accent_blink = 0x8B;
+  p.stats.net_error_penalty = 25;
+  p.stats.speed_line = "UD/min NETO     %7.1lf\r\n"_cp;
+  p.stats.stats_logo = {"MOLV           MOLV\r\n"_cp, "╔KOR           KOR╗\r\n"_cp,
+                        "╠══╣           ╠══╣"_cp};
+  p.stats.accent = 0x0B;
+  p.stats.accent_blink = 0x8B;
   return p;
 }
 

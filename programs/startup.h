@@ -28,8 +28,8 @@ Request command_request(int argc, char** argv);
 std::string help_text(const session::Profile& profile);
 std::string version_text(const session::Profile& profile);
 
-// main() of every program: handles "/?" without a terminal, opens the
-// terminal and runs the program.
-int program_main(const session::Profile& profile, int argc, char** argv);
+// Prints the usage line to standard output when the command line asks for
+// it; answers whether it did. Needs no terminal.
+bool answer_usage(const session::Profile& profile, int argc, char** argv);
 
 }  // namespace drux::programs

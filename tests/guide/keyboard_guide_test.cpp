@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "guide/guide_stages.h"
 #include "platform/cp852_literal.h"
 #include "support/harness.h"
 
@@ -339,7 +340,8 @@ TEST(StageOfExercise, FollowsTheLessonGroupsOfBothCourses) {
     for (const auto& [number, stage] : cases) {
       present(h, number);
       EXPECT_EQ(h.e.set.current_exercise, number);
-      EXPECT_EQ(guide::guide_stage_of_exercise(h.e), stage) << "exercise " << number;
+      EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), stage)
+          << "exercise " << number;
     }
   }
 }
@@ -350,7 +352,7 @@ TEST(StageOfExercise, ComesFromTheExerciseFileWithoutGroups) {
   h.e.set.guide_stage[4] = 9;
 
   present(h, 4);
-  EXPECT_EQ(guide::guide_stage_of_exercise(h.e), 9);
+  EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), 9);
   EXPECT_TRUE(cap_at(h, 21, 11, 'C', kKeyNew, false));
   EXPECT_TRUE(cap_at(h, 27, 11, 'V', kWork, false));
 
@@ -428,7 +430,7 @@ class TestModeBanner : public ::testing::TestWithParam<BannerCase> {};
 
 TEST_P(TestModeBanner, ReplacesTheKeyboard) {
   Harness h;
-  h.e.work_mode = GetParam().work_mode;
+  h.e.work_mode = session::WorkMode{GetParam().work_mode};
   give_lines(h, 50, {"gh gh", "hg hg", "ghg"});
   present(h, 50);
   constexpr std::string_view letters[] = {
@@ -463,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(WorkModes5To7, TestModeBanner,
 
 TEST(KeyboardGuide, PaperTemplateShadesTheLinesAndKeepsTheKeyboard) {
   Harness h;
-  h.e.paper_template = 1;
+  h.e.display.paper_template = true;
   give_lines(h, 1, {"asdf", "jklc", "fj"});
   present(h, 1);
   for (int r = 16; r <= 18; ++r) {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/terminal.h"
 
 namespace drux::platform {
