@@ -1,31 +1,17 @@
 #include "platform/charset.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "platform/ascii_glyphs.h"
 #include "platform/key_decoder.h"
+#include "support/iconv_byte.h"
 
 namespace drux::platform {
 namespace {
 
-// The C library's conversion of one code page 852 byte into `to`; empty
-// when that set lacks it.
-std::string iconv_from_ibm852(const char* to, unsigned char code) {
-  iconv_t cd = iconv_open(to, "IBM852");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[1] = {static_cast<char>(code)};
-  char out[8] = {};
-  char* ip = in;
-  char* op = out;
-  std::size_t il = 1, ol = sizeof out;
-  std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return {};
-  return std::string(out, static_cast<std::size_t>(op - out));
-}
+using test::iconv_from_ibm852;
 
 TEST(Charset, SingleByteSetsShowWhatTheCLibraryConvertsAndStandInsForTheRest) {
   const std::pair<Charset, const char*> sets[] = {{Charset::kLatin2, "ISO-8859-2"},
