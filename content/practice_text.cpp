@@ -5,7 +5,7 @@
 #include <random>
 #include <unordered_set>
 
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852_table.h"
 
 namespace drux::content {

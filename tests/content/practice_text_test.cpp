@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852_literal.h"
 #include "programs/profiles.h"
 #include "session/profile.h"
