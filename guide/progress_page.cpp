@@ -144,12 +144,15 @@ void draw_screen_frame(Console& con, std::uint8_t inside) {
   con.set_attribute(inside);
   con.clear_window();
   const std::string line(78, "═"_cp.bytes[0]);
-  put_at(con, 1, 1, kFrameAttribute, std::string("╔"_cp) + line + std::string("╗"_cp));
+  put_at(con, 1, 1, kFrameAttribute, "╔"_cp);
+  con.put_string(line);
+  con.put_string("╗"_cp);
   for (int row = 2; row <= 24; ++row) {
     put_at(con, 1, row, kFrameAttribute, "║"_cp);
     put_at(con, 80, row, kFrameAttribute, "║"_cp);
   }
-  put_at(con, 1, 25, kFrameAttribute, std::string("╚"_cp) + line);
+  put_at(con, 1, 25, kFrameAttribute, "╚"_cp);
+  con.put_string(line);
   const std::uint8_t corner[2] = {static_cast<std::uint8_t>("╝"_cp.bytes[0]), kFrameAttribute};
   con.put_cells(80, 25, 80, 25, corner);
 }

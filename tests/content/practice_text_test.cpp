@@ -19,6 +19,12 @@
 namespace drux::test {
 namespace {
 
+// A code page 852 literal as a string of its own (made by a call: clang
+// must not fold it into a constant).
+std::string str(std::string_view text) {
+  return std::string(text);
+}
+
 using content::KeyScore;
 
 char cp(std::string_view utf8_letter) {
@@ -26,13 +32,11 @@ char cp(std::string_view utf8_letter) {
 }
 
 TEST(PracticeKeys, OneKeyTypesACapitalAndItsSmallLetter) {
-  const std::vector<std::pair<std::string_view, std::string_view>> pairs = {
-      {"F"_cp, "f"_cp}, {"Č"_cp, "č"_cp}, {"Š"_cp, "š"_cp}, {"Ž"_cp, "ž"_cp},
-      {"Ć"_cp, "ć"_cp}, {"Đ"_cp, "đ"_cp}, {"Ł"_cp, "ł"_cp}, {"Ľ"_cp, "ľ"_cp},
-      {"Ź"_cp, "ź"_cp}, {"Ä"_cp, "ä"_cp}, {"f"_cp, "f"_cp}, {"č"_cp, "č"_cp},
-      {"ß"_cp, "ß"_cp}, {","_cp, ","_cp}, {"1"_cp, "1"_cp}, {" "_cp, " "_cp},
-  };
-  for (const auto& [from, to] : pairs) EXPECT_EQ(content::key_of(from[0]), to[0]) << from;
+  // Each character of the first text and the key that types it, below it.
+  const std::string_view from = "FČŠŽĆĐŁĽŹÄfčß,1 "_cp;
+  const std::string_view key = "fčšžćđłľźäfčß,1 "_cp;
+  ASSERT_EQ(from.size(), key.size());
+  for (std::size_t i = 0; i < from.size(); ++i) EXPECT_EQ(content::key_of(from[i]), key[i]) << i;
 }
 
 TEST(PracticeKeys, ChoosesTheHighestMissRatesThenTheMostMisses) {
@@ -41,6 +45,9 @@ TEST(PracticeKeys, ChoosesTheHighestMissRatesThenTheMostMisses) {
     std::vector<KeyScore> scores;
     std::string chosen;
   };
+  // Kept out of the braced list below, where clang 14 would fold them.
+  const char small_c = cp("č"_cp), capital_c = cp("Č"_cp);
+  const std::string small_c_then_a = str("č"_cp) + "a";
   const std::vector<Case> cases = {
       {"no record", {}, ""},
       {"no miss yet", {{'f', 300, 0}, {'j', 5, 0}}, ""},
@@ -52,8 +59,8 @@ TEST(PracticeKeys, ChoosesTheHighestMissRatesThenTheMostMisses) {
        "fdk"},
       {"no rated key: the most misses", {{'a', 3, 1}, {'s', 10, 6}, {'l', 1, 2}}, "sla"},
       {"a capital counts for its key",
-       {{cp("č"_cp), 12, 1}, {cp("Č"_cp), 12, 4}, {'a', 100, 4}},
-       std::string("č"_cp) + "a"},
+       {{small_c, 12, 1}, {capital_c, 12, 4}, {'a', 100, 4}},
+       small_c_then_a},
       {"the space bar is not drilled", {{' ', 30, 20}, {'e', 30, 1}}, "e"},
   };
   for (const auto& c : cases) {
@@ -117,8 +124,8 @@ TEST(PracticeText, LinesOfTaughtWordsRichInTheWeakKeys) {
   const std::vector<Position> positions = {
       // Two words, fff and jjj: a line needs each of them seven times.
       {"course 1, exercise 1", course_lines(programs::drux_profile(), 1), "f", 7, 0.5},
-      {"course 1, early in group 1", course_lines(programs::drux_profile(), 12),
-       std::string("č"_cp) + "s", 2, content::kWeakShare},
+      {"course 1, early in group 1", course_lines(programs::drux_profile(), 12), str("č"_cp) + "s",
+       2, content::kWeakShare},
       {"course 1, middle", course_lines(programs::drux_profile(), 100), "evr", 2,
        content::kWeakShare},
       {"course 2, its start", course_lines(programs::drux2_profile(), 3), "eik", 2,
@@ -126,8 +133,7 @@ TEST(PracticeText, LinesOfTaughtWordsRichInTheWeakKeys) {
       {"an exercise file", file_lines("BESEDE.TXT", 10), "aeo", 2, content::kWeakShare},
       // No word of the file has two of these in three letters: a third is
       // all the words allow.
-      {"an exercise file, keys in few words", file_lines("BESEDE.TXT", 10), std::string("žčr"_cp),
-       2, 0.3},
+      {"an exercise file, keys in few words", file_lines("BESEDE.TXT", 10), str("žčr"_cp), 2, 0.3},
       {"keys that no word has", course_lines(programs::drux_profile(), 30), "qxy", 2, 0.0},
   };
   for (const auto& p : positions) {

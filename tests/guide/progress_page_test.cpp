@@ -12,6 +12,12 @@
 namespace drux::test {
 namespace {
 
+// A code page 852 literal as a string of its own (made by a call: clang
+// must not fold it into a constant).
+std::string str(std::string_view text) {
+  return std::string(text);
+}
+
 using guide::RateBand;
 
 TEST(ProgressPage, RateBandsMeetAtTwoAndSixPercent) {
@@ -46,7 +52,7 @@ guide::ProgressView sample_view() {
   k['i'] = {60, 2, 220};
   k['o'] = {60, 1, 230};
   v.progress.recent = {{150.0, 10.0}, {75.0, 0.0}, {0.0, 1.0}};
-  v.practice_keys = std::string("č"_cp) + "fd";
+  v.practice_keys = str("č"_cp) + "fd";
   return v;
 }
 
@@ -80,8 +86,8 @@ TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
   // Home keys keep their double frame whatever their colour.
   EXPECT_EQ(h.ch(24, 5), static_cast<std::uint8_t>(cp("╔"_cp)));
   EXPECT_EQ(h.ch(30, 5), static_cast<std::uint8_t>(cp("┌"_cp)));
-  EXPECT_EQ(h.text(4, 11, 74), std::string("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
-                                           "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
+  EXPECT_EQ(h.text(4, 11, 74), str("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
+                                   "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
   EXPECT_EQ(h.attr(40, 11), 0x2F);
   EXPECT_EQ(h.attr(53, 11), 0x6E);
   EXPECT_EQ(h.attr(67, 11), 0x4F);
@@ -92,10 +98,10 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
   h.con.display_init();
   guide::draw_progress_page(h.con, sample_view());
   const auto& c = h.con.colours();
-  EXPECT_EQ(cap(24, 5), std::string("▓F▓"_cp));
+  EXPECT_EQ(cap(24, 5), str("▓F▓"_cp));
   EXPECT_EQ(h.attr(25, 6), c.key);
-  EXPECT_EQ(cap(18, 5), std::string("▒D▒"_cp));
-  EXPECT_EQ(cap(42, 5), std::string("░J░"_cp));
+  EXPECT_EQ(cap(18, 5), str("▒D▒"_cp));
+  EXPECT_EQ(cap(42, 5), str("░J░"_cp));
   EXPECT_EQ(cap(30, 5), " G ");
   EXPECT_EQ(h.attr(31, 6), c.work);
   for (int col = 2; col < 80; ++col)
@@ -109,15 +115,12 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
 
 TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
   guide::draw_progress_page(h.con, sample_view());
-  EXPECT_EQ(h.text(3, 13, 17), std::string("NAJŠIBKEJŠE TIPKE"_cp));
-  EXPECT_EQ(h.text(3, 14, 20), std::string("tipka  napake    čas"_cp));
+  EXPECT_EQ(h.text(3, 13, 17), str("NAJŠIBKEJŠE TIPKE"_cp));
+  EXPECT_EQ(h.text(3, 14, 20), str("tipka  napake    čas"_cp));
   // s has more misses than any but too few hits; a has none.
   const std::string rows[] = {
-      std::string("  č    16,7 %       -"_cp),
-      "  f    10,0 %   250 ms",
-      "  e     4,8 %   210 ms",
-      "  d     4,0 %   300 ms",
-      "  i     3,2 %   220 ms",
+      str("  č    16,7 %       -"_cp), "  f    10,0 %   250 ms", "  e     4,8 %   210 ms",
+      "  d     4,0 %   300 ms",        "  i     3,2 %   220 ms",
   };
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(h.text(3, 15 + i, static_cast<int>(rows[i].size())), rows[i]);
@@ -132,10 +135,10 @@ TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
 TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
   guide::draw_progress_page(h.con, sample_view());
   const std::string full("█"_cp), half("▄"_cp);
-  EXPECT_EQ(h.text(31, 14, 6), std::string("  150┤"_cp));
-  EXPECT_EQ(h.text(31, 17, 6), std::string("    0┤"_cp));
-  EXPECT_EQ(h.text(31, 19, 6), std::string(" 10 %┤"_cp));
-  EXPECT_EQ(h.text(31, 21, 6), std::string("    0┤"_cp));
+  EXPECT_EQ(h.text(31, 14, 6), str("  150┤"_cp));
+  EXPECT_EQ(h.text(31, 17, 6), str("    0┤"_cp));
+  EXPECT_EQ(h.text(31, 19, 6), str(" 10 %┤"_cp));
+  EXPECT_EQ(h.text(31, 21, 6), str("    0┤"_cp));
   // Columns 74 to 76: speeds 150, 75 and 0; errors 10 %, 0 % and 1 %.
   for (int row = 14; row <= 17; ++row) {
     EXPECT_EQ(h.text(73, row, 1), " ");
@@ -150,7 +153,7 @@ TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
   }
   EXPECT_EQ(h.attr(74, 14), 0x0B);
   EXPECT_EQ(h.attr(74, 19), 0x0C);
-  EXPECT_EQ(h.text(37, 22, 40), std::string("← starejše   število vaj:  3   novejše →"_cp));
+  EXPECT_EQ(h.text(37, 22, 40), str("← starejše   število vaj:  3   novejše →"_cp));
 }
 
 TEST_F(Page, ScalesGrowWithTheFigures) {
@@ -168,18 +171,17 @@ TEST_F(Page, ScalesGrowWithTheFigures) {
 TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
   auto v = sample_view();
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 24, 44), std::string("Vaja za šibke tipke č, f, d: pritisni ENTER."_cp));
-  EXPECT_EQ(h.text(18, 25, 47), std::string(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
+  EXPECT_EQ(h.text(3, 24, 44), str("Vaja za šibke tipke č, f, d: pritisni ENTER."_cp));
+  EXPECT_EQ(h.text(18, 25, 47), str(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
 
   v.practice_keys.clear();
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 24, 26), std::string("Šibkih tipk za vajo še ni."_cp));
-  EXPECT_EQ(h.text(18, 25, 43), std::string("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
+  EXPECT_EQ(h.text(3, 24, 26), str("Šibkih tipk za vajo še ni."_cp));
+  EXPECT_EQ(h.text(18, 25, 43), str("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
 
   guide::draw_progress_page(h.con, guide::ProgressView{});
-  EXPECT_EQ(h.text(3, 24, 55),
-            std::string("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
-  EXPECT_EQ(h.text(39, 15, 24), std::string("Opravljene vaje bodo tu."_cp));
+  EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
+  EXPECT_EQ(h.text(39, 15, 24), str("Opravljene vaje bodo tu."_cp));
 }
 
 // The whole road of a record: keys judged, rows written, read back, shown.
@@ -204,14 +206,14 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
       stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
   std::filesystem::remove_all(root);
   guide::draw_progress_page(h.con, view);
-  EXPECT_EQ(cap(18, 5), std::string("▓D▓"_cp));  // 10 misses in 40
+  EXPECT_EQ(cap(18, 5), str("▓D▓"_cp));  // 10 misses in 40
   EXPECT_EQ(h.attr(19, 6), 0x4F);
-  EXPECT_EQ(cap(42, 5), std::string("▒J▒"_cp));  // 1 in 31
-  EXPECT_EQ(cap(24, 5), std::string("░F░"_cp));
+  EXPECT_EQ(cap(42, 5), str("▒J▒"_cp));  // 1 in 31
+  EXPECT_EQ(cap(24, 5), str("░F░"_cp));
   EXPECT_EQ(h.attr(25, 6), 0x2F);
   EXPECT_EQ(view.practice_keys, "dj");
   EXPECT_EQ(h.text(3, 15, 22), "  d    25,0 %   200 ms");
-  EXPECT_EQ(h.text(76, 17, 1), std::string("█"_cp));  // the exercise in the chart
+  EXPECT_EQ(h.text(76, 17, 1), str("█"_cp));  // the exercise in the chart
 }
 
 // The typing screen of a reach lesson under the page, as F11 finds it.
@@ -238,7 +240,7 @@ TEST_F(ShowPage, ReturnsTheKeyThatClosedItAndGivesEverythingBack) {
     EXPECT_EQ(guide::show_progress_page(h.con, sample_view()), key);
     EXPECT_EQ(h.backend.keys_left(), 0u);
     // While it waited, the page was on screen with the cursor hidden.
-    EXPECT_EQ(shown_text(1), std::string("╔"_cp));
+    EXPECT_EQ(shown_text(1), str("╔"_cp));
     EXPECT_FALSE(h.backend.presented_cursor_visible());
     EXPECT_EQ(h.con.cells(), before);
     EXPECT_TRUE(h.con.stack().empty());

@@ -15,6 +15,12 @@
 namespace drux::test {
 namespace {
 
+// A code page 852 literal as a string of its own (made by a call: clang
+// must not fold it into a constant).
+std::string str(std::string_view text) {
+  return std::string(text);
+}
+
 namespace fs = std::filesystem;
 using namespace stats;
 
@@ -48,12 +54,12 @@ TEST(HistoryRows, ExerciseRowCarriesTheStatisticsPageFigures) {
        {6, 10, 1, 60.04, 9.99, "VAJE1.TXT"},
        "2027-02-01,09:05:07,MOLVKOR,Ana,3,6,10,1,60.0,10.0,-15.0,VAJE1.TXT\r\n"},
       {"names in UTF-8, quoted where they hold a blank, comma or quote",
-       {{25, 12, 2026}, {14, 3, 27, 0}, "MOLVA", std::string("Žan \"Čuk\", 3.a"_cp), 7},
-       {2, 60, 0, 0.0, 0.0, std::string("MOJE VAJE,Š.TXT"_cp)},
+       {{25, 12, 2026}, {14, 3, 27, 0}, "MOLVA", str("Žan \"Čuk\", 3.a"_cp), 7},
+       {2, 60, 0, 0.0, 0.0, str("MOJE VAJE,Š.TXT"_cp)},
        "2026-12-25,14:03:27,MOLVA,\"Žan \"\"Čuk\"\", 3.a\",7,2,60,0,0.0,0.0,0.0,"
        "\"MOJE VAJE,Š.TXT\"\r\n"},
       {"a skipped login keeps its name",
-       stamp(std::string("* neprijavljen uporabnik *"_cp), 201),
+       stamp(str("* neprijavljen uporabnik *"_cp), 201),
        {5, 1, 0, 1.0, 60.0, ""},
        "2026-12-25,14:03:27,DRUX,\"* neprijavljen uporabnik *\",201,5,1,0,1.0,60.0,60.0,\r\n"},
   };
@@ -64,17 +70,16 @@ TEST(HistoryRows, ExerciseRowCarriesTheStatisticsPageFigures) {
 }
 
 TEST(HistoryRows, CharacterRowQuotesABlankACommaAndAQuote) {
+  // Out of the braced list below, where clang 14 would fold them.
+  const char small_c = "č"_cp.bytes[0], guillemet = "»"_cp.bytes[0];
   struct Case {
     CharFigures figures;
     std::string tail;  // after the five common columns
   };
   const std::vector<Case> cases = {
-      {{'f', 40, 2, 180}, "f,40,2,180"},
-      {{' ', 30, 0, 95}, "\" \",30,0,95"},
-      {{',', 3, 1, std::nullopt}, "\",\",3,1,"},
-      {{'"', 1, 0, 400}, "\"\"\"\",1,0,400"},
-      {{"č"_cp.bytes[0], 0, 5, std::nullopt}, "č,0,5,"},
-      {{"»"_cp.bytes[0], 1, 0, 7}, "»,1,0,7"},
+      {{'f', 40, 2, 180}, "f,40,2,180"},         {{' ', 30, 0, 95}, "\" \",30,0,95"},
+      {{',', 3, 1, std::nullopt}, "\",\",3,1,"}, {{'"', 1, 0, 400}, "\"\"\"\",1,0,400"},
+      {{small_c, 0, 5, std::nullopt}, "č,0,5,"}, {{guillemet, 1, 0, 7}, "»,1,0,7"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(char_row(stamp(), c.figures), "2026-12-25,14:03:27,DRUX,Ana,12," + c.tail + "\r\n");
@@ -221,7 +226,7 @@ TEST_F(HistoryFiles, KeepsTheLastFortyExercisesOfAnyDateThenThisSession) {
 }
 
 TEST_F(HistoryFiles, ASkippedLoginSeesOnlyThisSession) {
-  const std::string anonymous(std::string_view("* neprijavljen uporabnik *"_cp));
+  const std::string anonymous = str("* neprijavljen uporabnik *"_cp);
   const auto d = drives();
   ASSERT_TRUE(write_history(d, stamp(anonymous), {1, 10, 0, 6.0, 100.0, ""}, {{'a', 10, 0, 150}}));
   std::vector<SessionExercise> session(1);
@@ -244,10 +249,10 @@ TEST_F(HistoryFiles, WhatIsWrittenIsReadBack) {
   for (int i = 1; i <= 25; ++i) t.count_hit("Ž"_cp.bytes[0], i * 300u);
   t.count_miss("ž"_cp.bytes[0], 9000);
   t.count_hit(',', 9100);
-  ASSERT_TRUE(write_history(d, stamp(std::string("Špela"_cp)), {4, 27, 1, 9.1, 178.0, ""},
-                            char_figures(t)));
+  ASSERT_TRUE(
+      write_history(d, stamp(str("Špela"_cp)), {4, 27, 1, 9.1, 178.0, ""}, char_figures(t)));
   EXPECT_EQ(read_progress(history_paths(d), query("Ana"), {}).recent.size(), 0u);
-  const auto p = read_progress(history_paths(d), query(std::string("Špela"_cp)), {});
+  const auto p = read_progress(history_paths(d), query(str("Špela"_cp)), {});
   const auto z = static_cast<unsigned char>("ž"_cp.bytes[0]);
   EXPECT_EQ(p.keys[z].hits, 25u);
   EXPECT_EQ(p.keys[z].misses, 1u);

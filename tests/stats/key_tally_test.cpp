@@ -42,6 +42,8 @@ struct TimingCase {
 };
 
 TEST(KeyTally, TimesEachHitFromThePreviousKeystrokeOfAnyKind) {
+  // Out of the braced list below, where clang 14 would fold it.
+  const char c = "č"_cp.bytes[0];
   const std::vector<TimingCase> cases = {
       {"the first key has nothing to be timed from",
        {{Stroke::hit, 'f', 1000}},
@@ -66,10 +68,10 @@ TEST(KeyTally, TimesEachHitFromThePreviousKeystrokeOfAnyKind) {
        {{'s', 2, 0, 100}}},
       {"median of an odd number of times",
        {{Stroke::hit, 'x', 0},
-        {Stroke::hit, "č"_cp.bytes[0], 300},
-        {Stroke::hit, "č"_cp.bytes[0], 400},
-        {Stroke::hit, "č"_cp.bytes[0], 1400}},
-       {{"č"_cp.bytes[0], 3, 0, 300}}},
+        {Stroke::hit, c, 300},
+        {Stroke::hit, c, 400},
+        {Stroke::hit, c, 1400}},
+       {{c, 3, 0, 300}}},
       {"median of an even number: the middle two averaged, rounded down",
        {{Stroke::hit, 'x', 0},
         {Stroke::hit, 'e', 100},
