@@ -1,12 +1,13 @@
 // The pictures of the keyboard guide, kept as data: one table of key caps,
 // one of reach arrows, and the fixed pictures of the digit lessons, walked
 // by a few drawing routines shared by every stage.
+#include "guide/guide_stages.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "console/console.h"
-#include "guide/keyboard_guide.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::guide {

@@ -508,8 +508,20 @@ Parsed parse_utf8(std::string_view s, std::size_t offset = 0) {
   return Parsed::plain(offset + static_cast<std::size_t>(n), *code);
 }
 
+// One character of a single-byte set as a key. Pre: s is not empty.
+Parsed parse_single_byte(std::string_view s, Charset c, std::size_t offset = 0) {
+  auto code = decode_byte(c, static_cast<unsigned char>(s[offset]));
+  return Parsed::plain(offset + 1, code ? *code : kRefusedKey);
+}
+
+// One character of the terminal's set. Pre: s is not empty.
+Parsed parse_character(std::string_view s, Charset c, std::size_t offset = 0) {
+  if (c == Charset::kLatin2 || c == Charset::kCp1250) return parse_single_byte(s, c, offset);
+  return parse_utf8(s, offset);
+}
+
 // Pre: s starts with ESC.
-Parsed parse_escape(std::string_view s) {
+Parsed parse_escape(std::string_view s, Charset charset) {
   if (s.size() < 2) return Parsed::need_more();
   auto c = static_cast<unsigned char>(s[1]);
   if (c == '[') return parse_csi(s);
@@ -519,7 +531,7 @@ Parsed parse_escape(std::string_view s) {
     // otherwise the first ESC is a key of its own.
     if (s.size() < 3) return Parsed::need_more();
     if (s[2] == '[' || s[2] == 'O') {
-      Parsed inner = parse_escape(s.substr(1));
+      Parsed inner = parse_escape(s.substr(1), charset);
       if (!inner.complete) return inner;
       if (inner.ext) return Parsed::of(inner.length + 1, *inner.ext, kAlt);
       return Parsed::plain(inner.length + 1, kRefusedKey);
@@ -529,7 +541,7 @@ Parsed parse_escape(std::string_view s) {
   // Either row's digits: a terminal without the protocol sends the same.
   if (c >= '0' && c <= '9') return Parsed::alt_digit(2, c - '0', false);
   if (c < 0x80) return Parsed::plain(2, alt_of_character(c));
-  Parsed letter = parse_utf8(s, 1);
+  Parsed letter = parse_character(s, charset, 1);
   if (!letter.complete) return letter;
   letter.key = letter.key == kRefusedKey ? kRefusedKey
                                          : alt_of_character(static_cast<std::uint8_t>(letter.key));
@@ -608,7 +620,7 @@ std::optional<KeyDecoder::Event> KeyDecoder::take_event(Millis now) {
   if (first == kEsc && more_may_come)
     for (const auto& l : learned_)
       if (l.sequence.starts_with(s)) return std::nullopt;  // the rest is on its way
-  Parsed p = first == kEsc ? parse_escape(s) : parse_utf8(s);
+  Parsed p = first == kEsc ? parse_escape(s, charset_) : parse_character(s, charset_);
   if (p.complete) return taken(std::move(p));
   if (more_may_come) return std::nullopt;
   // Nothing more came in time: decide with what there is.

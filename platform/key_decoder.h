@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace drux::platform {
 
 // What a key that cannot be entered gives: a sequence no key of ours sends,
@@ -42,6 +44,10 @@ class KeyDecoder {
   // before the families of sequences known anyway (xterm, VT220, rxvt, the
   // Linux console); only sequences that start with ESC are taken.
   void learn(std::string_view sequence, int key);
+
+  // Bytes from 0x80 up that are no escape sequence are characters of this
+  // set: UTF-8 sequences, or one byte each in a single-byte set.
+  void set_charset(Charset c) { charset_ = c; }
 
   // Appends bytes that arrived at `now`.
   void feed(std::string_view bytes, Millis now);
@@ -99,6 +105,7 @@ class KeyDecoder {
     int key;
   };
   std::vector<Learned> learned_;
+  Charset charset_ = Charset::kUtf8;
 
   std::string bytes_;
   std::vector<Millis> times_;  // arrival time of each byte of bytes_

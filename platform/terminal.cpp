@@ -7,7 +7,6 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -31,9 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ascii_glyphs.h"
 #include "platform/cell_style.h"
-#include "platform/cp852.h"
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "platform/key_decoder.h"
 #include "platform/outside_program.h"
@@ -76,22 +74,9 @@ const char* program_name() {
   return program_invocation_short_name;
 }
 
-// Text for stderr: UTF-8 where the locale reads it, else ASCII stand-ins.
-// Line ends stay line ends; every other control code shows as its glyph.
-std::string for_stderr(std::string_view cp852_text, bool utf8) {
-  std::string out;
-  for (char c : cp852_text) {
-    if (c == '\n') {
-      out += c;
-    } else if (c != '\r') {
-      const auto code = static_cast<std::uint8_t>(c);
-      if (utf8)
-        out += cp852::glyph_utf8(code);
-      else
-        out += ascii_stand_in(code);
-    }
-  }
-  return out;
+// Text for stderr in the locale's character set.
+std::string for_stderr(std::string_view cp852_text, Charset charset) {
+  return encode(charset, cp852_text);
 }
 
 void write_stderr(const std::string& text) {
@@ -208,6 +193,7 @@ class TerminalBackend final : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override;
+  std::uint64_t milliseconds() override { return monotonic_ms(); }
   void sleep_ms(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
@@ -225,6 +211,7 @@ class TerminalBackend final : public Backend {
   TerminalStrings strings() const;
 
   void take_size();
+  void refuse_locale();
   void draw_everything();
   void watch_resizes();
   void stop_watching_resizes();
@@ -241,7 +228,7 @@ class TerminalBackend final : public Backend {
 
   termios original_{};
   termios running_{};
-  bool utf8_ = true;
+  Charset charset_ = Charset::kUtf8;
   ColourDepth depth_ = ColourDepth::kNone;
   std::string enter_;  // alternate screen on, keypad left in normal mode
   std::string leave_;  // attributes off, cursor shown, main screen back
@@ -277,17 +264,16 @@ class TerminalBackend final : public Backend {
 };
 
 std::unique_ptr<Backend> TerminalBackend::open() {
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const Charset charset = locale_charset();
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
     write_stderr(std::string(program_name()) +
                  for_stderr(": standardni vhod in izhod morata biti terminal; program "
                             "teče samo v terminalu.\n"_cp,
-                            utf8));
+                            charset));
     return nullptr;
   }
   std::unique_ptr<TerminalBackend> t(new TerminalBackend());
-  t->utf8_ = utf8;
+  t->charset_ = charset;
   if (!t->start()) return nullptr;
   return t;
 }
@@ -349,7 +335,7 @@ TerminalStrings TerminalBackend::strings() const {
   t.clear = capability("clear");
   t.last_cell_scrolls = flag("am") && !flag("xenl");
   t.depth = depth_;
-  t.utf8 = utf8_;
+  t.charset = charset_;
   return t;
 }
 
@@ -359,11 +345,22 @@ bool TerminalBackend::start() {
   if (setupterm(nullptr, kOutputFd, &error) != OK) {
     const char* term = std::getenv("TERM");
     write_stderr(std::string(program_name()) + ": terminal TERM=" + (term ? term : "") +
-                 for_stderr(" ni znan.\n"_cp, utf8_));
+                 for_stderr(" ni znan.\n"_cp, charset_));
+    return false;
+  }
+  // Every screen is drawn by placing the cursor; a terminal that cannot
+  // (dumb, a printing terminal) would show a stream of garbage.
+  if (!present_string(tigetstr("cup"))) {
+    const char* term = std::getenv("TERM");
+    write_stderr(std::string(program_name()) + ": terminal TERM=" + (term ? term : "") +
+                 for_stderr(" ne zna premikati kazalca; program potrebuje zaslonski "
+                            "terminal.\n"_cp,
+                            charset_));
     return false;
   }
   depth_ = colour_depth(tigetnum("colors"));
   learn_keys();
+  decoder_.set_charset(charset_);
   writer_strings_ = strings();
 
   const std::string smcup = capability("smcup");
@@ -394,10 +391,16 @@ bool TerminalBackend::start() {
   signals::arm_suspend(running_, leave_, enter_);
   tcsetattr(kOutputFd, TCSANOW, &running_);
   write_all(kOutputFd, enter_);
-  write_all(kOutputFd, kAskKeyboard);
-  attribute_requests_ = 1;
 
   take_size();
+  if (!shows_letters(charset_)) {
+    refuse_locale();
+    return false;
+  }
+  // Only once the program runs: the answers would otherwise be taken for
+  // the key that dismisses the notice above.
+  write_all(kOutputFd, kAskKeyboard);
+  attribute_requests_ = 1;
   if (too_small_) draw_everything();  // the notice, from the first moment
 
   // SIGWINCH is blocked in every thread and taken by the resize thread
@@ -468,13 +471,6 @@ void TerminalBackend::give_back() {
     }
     signals::disarm();
   }
-  if (!utf8_) {
-    write_stderr(std::string(program_name()) +
-                 for_stderr(": okvirji in črke so bili narisani z nadomestnimi znaki ASCII; "
-                            "v jezikovnem okolju UTF-8 (na primer LANG=C.UTF-8) so prikazani "
-                            "pravi znaki.\n"_cp,
-                            utf8_));
-  }
 }
 
 void TerminalBackend::terminate(int status, std::string_view message) {
@@ -482,7 +478,7 @@ void TerminalBackend::terminate(int status, std::string_view message) {
   if (!message.empty()) {
     std::string text(message);
     while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) text.erase(0, 1);
-    write_stderr(for_stderr(text, utf8_) + "\n");
+    write_stderr(for_stderr(text, charset_) + "\n");
   }
   std::exit(status);
 }
@@ -503,12 +499,32 @@ void TerminalBackend::take_size() {
   too_small_ = rows_ < kRows || columns_ < kColumns;
 }
 
+// The exercises need č, š, ž, ć and đ; a locale without them (C, POSIX)
+// would show c where č is to be typed. Said on the screen, in ASCII, before
+// the title; a key gives the terminal back.
+void TerminalBackend::refuse_locale() {
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  const std::string notice =
+      std::string("Jezikovno okolje terminala (") + (locale ? locale : "C") +
+      ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo.   Uporabi okolje UTF-8, "
+      "na primer:   LANG=C.UTF-8 " +
+      program_name() + "   Pritisni tipko.";
+  writer_->notice(notice, columns_, rows_, out_);
+  flush();
+  char key = 0;
+  while (read(kInputFd, &key, 1) < 0 && errno == EINTR) {
+  }
+  give_back();
+  write_stderr(std::string(program_name()) +
+               ": jezikovno okolje ne more prikazati slovenske abecede; uporabi LANG=C.UTF-8.\n");
+}
+
 void TerminalBackend::draw_everything() {
   if (too_small_) {
     char size[48];
     std::snprintf(size, sizeof size, " (zdaj %d %s %d)", columns_, "×"_cp.c_str(), rows_);
-    const std::string notice =
-        std::string("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp) + size;
+    std::string notice("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp);
+    notice += size;
     writer_->notice(notice, columns_, rows_, out_);
   } else {
     writer_->invalidate();

@@ -1,14 +1,15 @@
 #include "stats/drive_file.h"
 
-#include "session/engine.h"
+#include "platform/drives.h"
 
 namespace drux::stats {
 
-std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, const char* mode) {
+std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view dos_name,
+                           const char* mode) {
   if (dos_name.empty()) return nullptr;
-  const auto path = e.drives.resolve(dos_name);
+  const auto path = drives.resolve(dos_name);
   if (!path) return nullptr;
-  if (mode[0] != 'r') e.drives.prepare_to_write(*path);
+  if (mode[0] != 'r') drives.prepare_to_write(*path);
   return std::fopen(path->c_str(), mode);
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 
 namespace drux::stats {
 namespace {

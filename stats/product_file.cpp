@@ -1,56 +1,46 @@
-#include <string>
+#include "stats/product_file.h"
 
+#include "content/exercise_set.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
 #include "stats/counters.h"
 #include "stats/drive_file.h"
-#include "stats/records.h"
 
 namespace drux::stats {
 
-void open_product_file(session::Engine& e) {
-  auto& con = e.con;
-  con.draw_double_frame(1, 11, 80, 18, 0x70, false);
-  con.set_attribute(0x70);
-  con.set_window(20, 13, 80, 14);
-  con.put_string("Vnesi ime datoteke za shranjevanje izdelka!");
-  con.set_window(16, 16, 80, 16);
-  con.put_string("DATOTEKA: ");
-  con.input_line(27, 16, 35, 0x0E, false, false);
-  e.product_file_name = std::string(con.input_buffer().text());
-  // An empty entry would end the program; the built-in name serves instead.
-  if (e.product_file_name.empty()) e.product_file_name = "A:\\TIPKAJ00.TST";
-  e.product_file = open_drive_file(e, e.product_file_name, "wb");
-  if (!e.product_file) session::fail_file(e, e.product_file_name);
-  const auto& d = e.system_date;
-  std::fprintf(e.product_file, "*** %s   *** DATUM %02d.%02d.%04d ***\r\n", e.user_name.c_str(),
-               d.day, d.month, d.year);
-  std::fflush(e.product_file);
+bool open_product_file(ProductFile& product, const platform::DriveMap& drives,
+                       std::string_view name, std::string_view user_name, platform::Date date) {
+  product.name = std::string(name);
+  product.file = open_drive_file(drives, product.name, "wb");
+  if (!product.file) return false;
+  std::fprintf(product.file, "*** %s   *** DATUM %02d.%02d.%04d ***\r\n",
+               std::string(user_name).c_str(), date.day, date.month, date.year);
+  std::fflush(product.file);
+  return true;
 }
 
-void write_product_line(session::Engine& e) {
-  if (!e.product_file) return;
-  std::string line = e.ed.typed_line;
-  if (line.size() < static_cast<std::size_t>(session::kLineWidth))
-    line.resize(static_cast<std::size_t>(session::kLineWidth), ' ');
+void write_product_line(ProductFile& product, std::string_view typed) {
+  if (!product.file) return;
+  std::string line(typed);
+  const auto width = static_cast<std::size_t>(content::kLineWidth);
+  if (line.size() < width) line.resize(width, ' ');
   line += "\r\n";
-  std::fwrite(line.data(), 1, line.size(), e.product_file);
+  std::fwrite(line.data(), 1, line.size(), product.file);
   // A line typed is a line kept, even if the program is killed next.
-  std::fflush(e.product_file);
+  std::fflush(product.file);
 }
 
-void write_product_summary(session::Engine& e) {
-  if (!e.product_file) return;
-  measure_exercise(e);
-  const TimeSplit t = split_duration(e.stats.exercise_seconds);
-  std::fprintf(e.product_file,
+void write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t now) {
+  if (!product.file) return;
+  measure_exercise(s, now);
+  const TimeSplit t = split_duration(s.exercise_seconds);
+  std::fprintf(product.file,
                "*** SKUPEN ČAS = %02d:%02d:%04.1lf     *** VSEH UDARCEV = %d\r\n"_cp.c_str(),
-               t.hours, t.minutes, t.seconds, e.stats.exercise_strokes);
-  std::fprintf(e.product_file, "*** Napak = _______   Napak [%%] = _______     U/min = %7.1lf\r\n",
-               e.stats.exercise_speed);
-  std::fputs("*** OCENA = _______", e.product_file);
-  std::fclose(e.product_file);
-  e.product_file = nullptr;
+               t.hours, t.minutes, t.seconds, s.exercise_strokes);
+  std::fprintf(product.file, "*** Napak = _______   Napak [%%] = _______     U/min = %7.1lf\r\n",
+               s.exercise_speed);
+  std::fputs("*** OCENA = _______", product.file);
+  std::fclose(product.file);
+  product.file = nullptr;
 }
 
 }  // namespace drux::stats

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
 #include "guide/keyboard_guide.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {

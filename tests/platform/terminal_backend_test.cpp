@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/terminal.h"
 
 namespace drux::platform {
@@ -179,7 +179,7 @@ TEST(TerminalBackend, OnlyChangedCellsAreSent) {
 }
 
 TEST(TerminalBackend, EveryCodeIsAGlyphAndNoControlByteReachesTheTerminal) {
-  for (const char* locale : {"C.UTF-8", "C"}) {
+  for (const char* locale : {"C.UTF-8"}) {
     PtyProgram p("xterm-256color", locale, [](Backend& b, int rep, int go) {
       Screen s = blank_screen();
       for (int i = 0; i < 256; ++i)

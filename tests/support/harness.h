@@ -19,7 +19,7 @@ namespace drux::test {
 
 struct Harness {
   explicit Harness(const session::Profile& p = programs::drux_profile())
-      : profile(p), con(backend), e(con, profile) {
+      : profile(p), con(backend), e(con, profile, guide::screens()) {
     e.user_name = "Ana";
     e.set = profile.make_exercises();
   }
@@ -51,7 +51,7 @@ struct Harness {
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x0F);
     con.clear_window();
-    guide::draw_keyboard_guide(e);
+    e.screens.present_exercise(e);
     con.cursor_hide();
     try {
       session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);

@@ -1,11 +1,10 @@
-#include "stats/records.h"
+#include "stats/statistics_file.h"
 
 #include <string>
 
+#include "console/console.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
 #include "stats/drive_file.h"
-#include "stats/statistics_page.h"
 
 namespace drux::stats {
 
@@ -25,14 +24,15 @@ void dump_screen_to_file(console::Console& con, std::FILE* file) {
   std::fprintf(file, "%s\r\n\r\n", shade.c_str());
 }
 
-void save_statistics(session::Engine& e, bool clear_on_failure) {
-  std::FILE* file = open_drive_file(e, e.profile.statistics_file, "ab");
-  if (!file) session::fail_file(e, e.profile.statistics_file, clear_on_failure);
+bool save_statistics(const StatisticsPage& page, const platform::DriveMap& drives) {
+  std::FILE* file = open_drive_file(drives, page.profile.statistics_file, "ab");
+  if (!file) return false;
   // Every full page of the table is written as a block of its own, so that
   // a long session keeps all its rows.
-  show_statistics(e, 1, [&] { dump_screen_to_file(e.con, file); });
-  dump_screen_to_file(e.con, file);
+  show_statistics(page, true, [&] { dump_screen_to_file(page.con, file); });
+  dump_screen_to_file(page.con, file);
   std::fclose(file);
+  return true;
 }
 
 }  // namespace drux::stats
