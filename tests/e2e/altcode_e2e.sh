@@ -8,21 +8,13 @@
 e2e_require_tmux
 
 s=altcode
-a=$(flows_a "$s")
 run() {
   flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
   flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
   e2e_type "$s" "Ana"
   e2e_key "$s" Enter
   flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
-  e2e_key "$s" F7
-  flows_expect "$s" "F7: no work-mode dialog" e2e_wait_for "$s" "NOV NAČIN=" || return
-  e2e_type "$s" "7"
-  e2e_key "$s" Enter
-  flows_expect "$s" "no product file prompt" e2e_wait_for "$s" "DATOTEKA:" || return
-  e2e_type "$s" 'a:\koda.txt'
-  e2e_key "$s" Enter
-  flows_expect "$s" "work mode 7 not shown" e2e_wait_row "$s" 1 "N=7" || return
+  flows_to_mode7 "$s" 'a:\koda.txt' || return
 
   # The code is complete at its third digit; the next key is itself.
   e2e_type "$s" a
@@ -47,14 +39,8 @@ run() {
   [[ $(e2e_pane_flag "$s" window_bell_flag) == 1 ]] || e2e_fail "$s" "no bell for Alt+9"
   [[ $(e2e_row "$s" 22) == "║ "* ]] || e2e_fail "$s" "Alt+9 changed the line: $(e2e_row "$s" 22)"
 
-  e2e_escape "$s"
-  flows_expect "$s" "ESC: no question" e2e_wait_for "$s" "ŽELIŠ ZAPUSTITI PROGRAM?" || return
-  e2e_key "$s" d
-  flows_expect "$s" "the program did not end" e2e_wait_end "$s" || return
-
-  local file=$a/koda.txt
-  [[ -f $file ]] || file=$a/KODA.TXT
-  [[ -f $file ]] || { e2e_fail "$s" "no product file on drive A: $(ls "$a")"; return; }
+  local file
+  file=$(flows_leave_mode7 "$s" koda.txt) || return
   local line1 line2
   line1=$(sed -n 2p "$file" | od -An -tx1 -N4 | tr -d ' \n')
   line2=$(sed -n 3p "$file" | od -An -tx1 -N2 | tr -d ' \n')

@@ -212,135 +212,41 @@ void expect_timed(const std::vector<TimedCase>& cases, std::string_view before =
 
 constexpr Millis C = KeyDecoder::kComposeTimeout;
 
+// What a terminal without the protocol sends for Alt held over `digits`.
+std::string alt(std::string_view digits) {
+  std::string out;
+  for (char d : digits) out += std::string("\x1b") + d;
+  return out;
+}
+
 // Where Alt's release is not reported: ESC and a digit, for either row.
 const std::vector<TimedCase> kComposedByTime = {
     {"Alt+0 6 5 gives A at the third digit",
-     {{"\x1b"
-       "0",
-       0},
-      {"\x1b"
-       "6",
-       90},
-      {"\x1b"
-       "5",
-       180}},
+     {{alt("0"), 0}, {alt("6"), 90}, {alt("5"), 180}},
      180,
      {'A'}},
-    {"Alt+6 5, just before the pause is over",
-     {{"\x1b"
-       "6",
-       0},
-      {"\x1b"
-       "5",
-       100}},
-     100 + C - 1,
-     {}},
-    {"Alt+6 5, when the pause is over",
-     {{"\x1b"
-       "6",
-       0},
-      {"\x1b"
-       "5",
-       100}},
-     100 + C,
-     {'A'}},
-    {"a digit just in time belongs to the code",
-     {{"\x1b"
-       "6",
-       0},
-      {"\x1b"
-       "5",
-       C - 1}},
-     3 * C,
-     {'A'}},
+    {"Alt+6 5, just before the pause is over", {{alt("6"), 0}, {alt("5"), 100}}, 100 + C - 1, {}},
+    {"Alt+6 5, when the pause is over", {{alt("6"), 0}, {alt("5"), 100}}, 100 + C, {'A'}},
+    {"a digit just in time belongs to the code", {{alt("6"), 0}, {alt("5"), C - 1}}, 3 * C, {'A'}},
     {"a digit after the pause starts the next code",
-     {{"\x1b"
-       "4",
-       0},
-      {"\x1b"
-       "8",
-       10},
-      {"\x1b"
-       "6",
-       10 + C},
-      {"\x1b"
-       "5",
-       20 + C}},
+     {{alt("4"), 0}, {alt("8"), 10}, {alt("6"), 10 + C}, {alt("5"), 20 + C}},
      20 + 2 * C,
      {'0', 'A'}},
-    {"Alt+9 alone is a control code, refused",
-     {{"\x1b"
-       "9",
-       0}},
-     C,
-     {kRefusedKey}},
-    {"Alt+0 alone is refused too",
-     {{"\x1b"
-       "0",
-       0}},
-     C,
-     {kRefusedKey}},
-    {"a code over 255 is taken modulo 256",
-     {{"\x1b"
-       "3\x1b"
-       "0\x1b"
-       "0",
-       0}},
-     0,
-     {','}},
-    {"256 is 0: refused",
-     {{"\x1b"
-       "2\x1b"
-       "5\x1b"
-       "6",
-       0}},
-     0,
-     {kRefusedKey}},
-    {"167 is ž, 127 the house glyph",
-     {{"\x1b"
-       "1\x1b"
-       "6\x1b"
-       "7\x1b"
-       "1\x1b"
-       "2\x1b"
-       "7",
-       0}},
-     0,
-     {167, 127}},
-    {"another key completes the code and is itself",
-     {{"\x1b"
-       "6\x1b"
-       "5",
-       0},
-      {"b", 300}},
-     300,
-     {'A', 'b'}},
+    {"Alt+9 alone is a control code, refused", {{alt("9"), 0}}, C, {kRefusedKey}},
+    {"Alt+0 alone is refused too", {{alt("0"), 0}}, C, {kRefusedKey}},
+    {"a code over 255 is taken modulo 256", {{alt("300"), 0}}, 0, {','}},
+    {"256 is 0: refused", {{alt("256"), 0}}, 0, {kRefusedKey}},
+    {"167 is ž, 127 the house glyph", {{alt("167127"), 0}}, 0, {167, 127}},
+    {"another key completes the code and is itself", {{alt("65"), 0}, {"b", 300}}, 300, {'A', 'b'}},
     {"so does Alt with a letter or a function key",
-     {{"\x1b"
-       "6\x1b"
-       "5\x1b"
-       "a\x1b"
-       "9\x1b"
-       "7\x1b[15~",
-       0}},
+     {{alt("65") + "\x1b" + "a" + alt("97") + "\x1b[15~", 0}},
      0,
      {'A', 300 + 30, 'a', kF5}},
     {"ESC after the digits waits for its own timeout",
-     {{"\x1b"
-       "6\x1b"
-       "5",
-       0},
-      {"\x1b", 500}},
+     {{alt("65"), 0}, {"\x1b", 500}},
      500 + T - 1,
      {}},
-    {"and then is ESC, after the code",
-     {{"\x1b"
-       "6\x1b"
-       "5",
-       0},
-      {"\x1b", 500}},
-     500 + T,
-     {'A', kEsc}},
+    {"and then is ESC, after the code", {{alt("65"), 0}, {"\x1b", 500}}, 500 + T, {'A', kEsc}},
     {"ESC and a digit too far apart are ESC and the digit",
      {{"\x1b", 0}, {"6", T}},
      2 * C,

@@ -209,14 +209,17 @@ TEST(TerminalBackend, EveryCodeIsAGlyphAndNoControlByteReachesTheTerminal) {
   }
 }
 
+// The program side of the key tests: every key is reported, q ends.
+void report_keys_until_q(Backend& b, int rep, int) {
+  for (;;) {
+    int k = b.read_key();
+    report(rep, k);
+    if (k == 'q') return;
+  }
+}
+
 TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
-  PtyProgram p("xterm-256color", "C.UTF-8", [](Backend& b, int rep, int) {
-    for (;;) {
-      int k = b.read_key();
-      report(rep, k);
-      if (k == 'q') return;
-    }
-  });
+  PtyProgram p("xterm-256color", "C.UTF-8", report_keys_until_q);
   ASSERT_TRUE(p.started());
   p.drawn();
   struct Typed {
@@ -291,13 +294,7 @@ TEST(TerminalBackend, TheKeyboardProtocolIsSwitchedOnOnlyWhenTheTerminalAnswers)
   // A terminal that answers only the device attributes: nothing is switched
   // on or off, and Alt with digits composes by time.
   {
-    PtyProgram p("xterm-256color", "C.UTF-8", [](Backend& b, int rep, int) {
-      for (;;) {
-        int k = b.read_key();
-        report(rep, k);
-        if (k == 'q') return;
-      }
-    });
+    PtyProgram p("xterm-256color", "C.UTF-8", report_keys_until_q);
     ASSERT_TRUE(p.started());
     drawn_until(p, "\x1b[c");
     p.type("\x1b[?62;22c");
