@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 
 namespace drux::platform {
 namespace {
@@ -77,10 +78,10 @@ constexpr std::array<ScanCodes, 22> kScan = {{
 
 int extended(Ext key, unsigned mods) {
   const ScanCodes& s = kScan[static_cast<std::size_t>(key)];
-  if (mods & (kAlt | kMeta)) return 300 + s.alt;
-  if (mods & kCtrl) return 300 + s.ctrl;
-  if (mods & kShift) return 300 + s.shift;
-  return 300 + s.normal;
+  if (mods & (kAlt | kMeta)) return keys::extended(s.alt);
+  if (mods & kCtrl) return keys::extended(s.ctrl);
+  if (mods & kShift) return keys::extended(s.shift);
+  return keys::extended(s.normal);
 }
 
 // "ESC [ n ~" and rxvt's "ESC [ n ^" / "$" / "@". VT220 and xterm number the
@@ -138,28 +139,28 @@ int alt_of_character(std::uint8_t ch) {
   static constexpr std::string_view kBottomRow = "yxcvbnm";  // 44 ..
   std::uint8_t lower = (ch >= 'A' && ch <= 'Z') ? static_cast<std::uint8_t>(ch + 32) : ch;
   if (auto p = kTopRow.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return 300 + 16 + static_cast<int>(p);
+    return keys::extended(16 + static_cast<int>(p));
   if (auto p = kHomeRow.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return 300 + 30 + static_cast<int>(p);
+    return keys::extended(30 + static_cast<int>(p));
   if (auto p = kBottomRow.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return 300 + 44 + static_cast<int>(p);
-  if (ch >= '1' && ch <= '9') return 300 + 120 + (ch - '1');
+    return keys::extended(44 + static_cast<int>(p));
+  if (ch >= '1' && ch <= '9') return keys::extended(120 + (ch - '1'));
   switch (ch) {
-    case '0': return 300 + 129;
+    case '0': return keys::extended(129);
     case 0x7F:
-    case 0x08: return 300 + 14;   // Alt+Backspace
-    case 0x0D: return 300 + 28;   // Alt+Enter
-    case 0x09: return 300 + 165;  // Alt+Tab
+    case 0x08: return keys::extended(14);   // Alt+Backspace
+    case 0x0D: return keys::extended(28);   // Alt+Enter
+    case 0x09: return keys::extended(165);  // Alt+Tab
     case 230:
-    case 231: return 300 + 26;  // Š š
+    case 231: return keys::extended(26);  // Š š
     case 209:
-    case 208: return 300 + 27;  // Đ đ
+    case 208: return keys::extended(27);  // Đ đ
     case 172:
-    case 159: return 300 + 39;  // Č č
+    case 159: return keys::extended(39);  // Č č
     case 143:
-    case 134: return 300 + 40;  // Ć ć
+    case 134: return keys::extended(40);  // Ć ć
     case 166:
-    case 167: return 300 + 43;  // Ž ž
+    case 167: return keys::extended(43);  // Ž ž
     default: return kRefusedKey;
   }
 }
@@ -206,7 +207,7 @@ struct Parsed {
   }
   static Parsed alt_digit(std::size_t n, int digit, bool keypad) {
     Parsed p = event(n, Kind::AltDigit, digit);
-    p.key = 300 + (digit == 0 ? 129 : 119 + digit);  // the top row's Alt codes
+    p.key = keys::extended(digit == 0 ? 129 : 119 + digit);  // the top row's Alt codes
     p.keypad = keypad;
     return p;
   }
@@ -390,7 +391,7 @@ Parsed protocol_key(const Params& p, std::size_t n) {
   switch (key) {
     case 27:
     case 13: return Parsed::plain(n, key);
-    case 9: return Parsed::plain(n, shift ? 300 + 15 : 9);
+    case 9: return Parsed::plain(n, shift ? keys::kShiftTab : 9);
     case 8:
     case 127: return Parsed::plain(n, 8);
     default: break;
@@ -463,7 +464,7 @@ Parsed parse_csi(std::string_view s) {
   }
   if (c >= 'a' && c <= 'd' && p.count == 0)  // rxvt: Shift with an arrow
     return Parsed::of(i, *letter_key(static_cast<unsigned char>(c - 32)), kShift);
-  if (c == 'Z' && p.count == 0) return Parsed::plain(i, 300 + 15);  // Shift+Tab
+  if (c == 'Z' && p.count == 0) return Parsed::plain(i, keys::kShiftTab);  // Shift+Tab
   return Parsed::plain(i, kRefusedKey);
 }
 

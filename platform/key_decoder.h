@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/keys.h"
 
 namespace drux::platform {
 
 // What a key that cannot be entered gives: a sequence no key of ours sends,
 // a character code page 852 lacks, a malformed byte. It is an extended code
-// (300 + 255) that no command uses, so the engine refuses it like any other
+// (keys::extended(255)) that no command uses, so the engine refuses it like any other
 // key it has no use for. 0 is never given.
-inline constexpr int kRefusedKey = 300 + 0xFF;
+inline constexpr int kRefusedKey = keys::extended(0xFF);
 
 // Time in milliseconds on any monotonic scale.
 using Millis = std::uint64_t;

@@ -34,6 +34,7 @@
 #include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/outside_program.h"
 #include "platform/screen_writer.h"
 #include "platform/signals.h"
@@ -285,12 +286,14 @@ void TerminalBackend::learn_keys() {
     const char* name;
     int key;
   } kKeys[] = {
-      {"kf1", 300 + 59},   {"kf2", 300 + 60},   {"kf3", 300 + 61},   {"kf4", 300 + 62},
-      {"kf5", 300 + 63},   {"kf6", 300 + 64},   {"kf7", 300 + 65},   {"kf8", 300 + 66},
-      {"kf9", 300 + 67},   {"kf10", 300 + 68},  {"kf11", 300 + 133}, {"kf12", 300 + 134},
-      {"khome", 300 + 71}, {"kend", 300 + 79},  {"kich1", 300 + 82}, {"kdch1", 300 + 83},
-      {"kcuu1", 300 + 72}, {"kcud1", 300 + 80}, {"kcub1", 300 + 75}, {"kcuf1", 300 + 77},
-      {"kpp", 300 + 73},   {"knp", 300 + 81},   {"kcbt", 300 + 15},
+      {"kf1", keys::kF1},       {"kf2", keys::kF2},        {"kf3", keys::kF3},
+      {"kf4", keys::kF4},       {"kf5", keys::kF5},        {"kf6", keys::kF6},
+      {"kf7", keys::kF7},       {"kf8", keys::kF8},        {"kf9", keys::kF9},
+      {"kf10", keys::kF10},     {"kf11", keys::kF11},      {"kf12", keys::kF12},
+      {"khome", keys::kHome},   {"kend", keys::kEnd},      {"kich1", keys::kIns},
+      {"kdch1", keys::kDel},    {"kcuu1", keys::kUp},      {"kcud1", keys::kDown},
+      {"kcub1", keys::kLeft},   {"kcuf1", keys::kRight},   {"kpp", keys::kPageUp},
+      {"knp", keys::kPageDown}, {"kcbt", keys::kShiftTab},
   };
   for (const auto& k : kKeys) {
     const char* s = tigetstr(k.name);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using drux::platform::KeyDecoder;
 using drux::platform::Millis;
 
 // An extended key is 300 plus a scan code, and a scan code is one byte.
-constexpr int kHighestKey = 300 + 255;
+constexpr int kHighestKey = keys::extended(255);
 // The longest run of bytes one key may take (the decoder's own limit).
 constexpr std::size_t kLongestKey = 256;
 
@@ -39,7 +40,7 @@ struct Piece {
 };
 
 bool valid_key(int k) {
-  return (k >= 1 && k <= 255) || (k >= 300 && k <= kHighestKey);
+  return (k >= 1 && k <= 255) || (k >= keys::kExtendedBase && k <= kHighestKey);
 }
 
 // Asks for keys until the decoder has none to give at `now`.

@@ -235,7 +235,7 @@ TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
       {"\r\x7f\t\x19", {keys::kEnter, keys::kBackspace, keys::kTab, keys::kCtrlY}},
       {"\x1b"
        "a",
-       {300 + 30}},
+       {keys::extended(30)}},
       {"\x1b[99~", {kRefusedKey}},
   };
   for (const auto& t : typed) {
@@ -281,7 +281,7 @@ TEST(TerminalBackend, TheKeyboardProtocolIsSwitchedOnOnlyWhenTheTerminalAnswers)
     EXPECT_NE(pushed.find("\x1b[>31u\x1b[?u\x1b[c"), std::string::npos) << pushed;
     p.type("\x1b[?31u\x1b[?62;22c");
     p.type("\x1b[49;3u");
-    EXPECT_EQ(p.next_report(), 300 + 120);  // the top row keeps its Alt code
+    EXPECT_EQ(p.next_report(), keys::extended(120));  // the top row keeps its Alt code
     p.type(alt_keypad_65);
     EXPECT_EQ(p.next_report(), 'A');
     const int status = p.wait_status();
