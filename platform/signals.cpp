@@ -20,7 +20,6 @@ int g_tty = -1;
 termios g_saved{};
 char g_bytes[512];
 std::size_t g_length = 0;
-void (*g_hook)() = nullptr;
 
 termios g_running{};
 char g_leave[512];
@@ -65,7 +64,6 @@ void emergency_restore() {
 
 void on_end_signal(int sig) {
   const int saved_errno = errno;
-  if (g_hook) g_hook();
   emergency_restore();
   // The default action ends the program as the signal meant; the signal is
   // held until this handler returns.
@@ -169,10 +167,6 @@ void disarm() {
   for (int sig : kCrashSignals) install(sig, SIG_DFL, 0);
   if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
   g_suspend_armed = false;
-}
-
-void set_before_exit_hook(void (*hook)()) {
-  g_hook = hook;
 }
 
 Hold::Hold() {

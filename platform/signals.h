@@ -42,10 +42,6 @@ void restore_now();
 // Puts the default handlers back; the giving back stays claimed or not.
 void disarm();
 
-// An async-signal-safe function that runs in the handler before the
-// terminal is given back, for work that must reach the disk first.
-void set_before_exit_hook(void (*hook)());
-
 // Holds the handled signals off while the orderly giving back runs.
 class Hold {
  public:
