@@ -124,7 +124,7 @@ TEST(StatisticsFile, SavedPageShowsTheModeItWasGivenAndKeepsCp852) {
   DriveA a(h, "stats-mode");
   h.e.user_name = cp("Špela Čuk"_cp);
   complete(h, {4, 5});
-  h.e.work_mode = session::WorkMode{2};
+  h.e.work_mode = session::WorkMode::repeat;
   session::save_statistics(h.e, false);
   const auto lines = crlf_lines(read_all(a.root / "MOLVKOR.TXT"));
   ASSERT_EQ(lines.size(), 24u);
