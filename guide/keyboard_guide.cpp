@@ -16,13 +16,14 @@ namespace {
 
 // The template window with the exercise's lines, or shaded when the learner
 // works from paper (or must, in work mode 7).
-void draw_template_window(session::Engine& e) {
-  auto& con = e.con;
-  const int lines = e.set.lines_per_exercise;
+void draw_template_window(console::Console& con, content::ExerciseSet& set,
+                          const session::TemplateDisplay& display,
+                          const session::WorkModeRules& rules) {
+  const int lines = set.lines_per_exercise;
   con.draw_single_frame(1, 18 - lines, 80, 19, con.colours().work, false);
   con.set_window(2, 19 - lines, 80, 18);
-  content::present_exercise(e.set);
-  session::write_template_rows(con, e.set, e.display, e.rules(), e.set.current_line);
+  content::present_exercise(set);
+  session::write_template_rows(con, set, display, rules, set.current_line);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ void draw_template_window(session::Engine& e) {
 void draw_keyboard_guide(session::Engine& e) {
   auto& con = e.con;
   con.save_console_state();
-  draw_template_window(e);
+  draw_template_window(con, e.set, e.display, e.rules());
   con.draw_shaded_frame(1, 2, 80, 17 - e.set.lines_per_exercise, con.colours().work, false);
   if (e.rules().picture == session::Picture::keyboard)
     draw_guide_stage(con, guide_stage_of_exercise(e.set, e.profile.group_guide_stages));

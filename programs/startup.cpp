@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "content/exercise_file.h"
 #include "guide/keyboard_guide.h"
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
@@ -49,9 +50,64 @@ bool usage_requested(int argc, char** argv) {
   return arg == "/?" || arg == "/h";
 }
 
+Request command_request(int argc, char** argv) {
+  if (usage_requested(argc, argv)) return Request::kUsage;
+  if (argc < 2) return Request::kRun;
+  const std::string_view arg = argv[1];
+  if (arg == "--help") return Request::kHelp;
+  if (arg == "--version") return Request::kVersion;
+  return Request::kRun;
+}
+
+std::string help_text(const session::Profile& p) {
+  const std::string_view name = p.command;
+  std::string t = "Uporaba: ";
+  t += name;
+  t += " [ŠTEVILKA]\n         "_cp;
+  t += name;
+  t += " '/?'\n         ";
+  t += name;
+  t += " --help | --version\n\n";
+  t += p.about;
+  t += "\n\n  ŠTEVILKA    začni pri vaji s to številko (na primer "_cp;
+  t += name;
+  t += " 50)\n"
+       "  /? ali /h   izpiši vrstico z zagonom programa (v lupini v narekovajih: '/?')\n"
+       "  --help      izpiši to pomoč\n"
+       "  --version   izpiši različico\n\n"
+       "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone in pregledovalnik\n"
+       "statistike izbirajo spremenljivke DRUX_DRIVE_A, DRUX_DRIVE_C in DRUX_VIEWER;\n"
+       "vse o njih pove man "_cp;
+  t += name;
+  t += ".\n";
+  return t;
+}
+
+std::string version_text(const session::Profile& p) {
+  std::string t(p.command);
+  t += " " DRUX_VERSION
+       "\n"
+       "Copyright (C) 2026 drux maintainers\n";
+  t += "Licenca GPLv3+: GNU GPL različica 3 ali poznejša <https://gnu.org/licenses/gpl.html>.\n"
+       "To je prosto programje: lahko ga spreminjate in razširjate naprej.\n"
+       "Ni NOBENEGA JAMSTVA, kolikor to dopušča zakon.\n"_cp;
+  return t;
+}
+
 bool answer_usage(const session::Profile& profile, int argc, char** argv) {
-  if (!usage_requested(argc, argv)) return false;
-  std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
+  switch (command_request(argc, argv)) {
+    case Request::kUsage:
+      std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
+      break;
+    case Request::kHelp:
+      std::fputs(platform::encode(platform::locale_charset(), help_text(profile)).c_str(), stdout);
+      break;
+    case Request::kVersion:
+      std::fputs(platform::encode(platform::locale_charset(), version_text(profile)).c_str(),
+                 stdout);
+      break;
+    case Request::kRun: return false;
+  }
   std::fflush(stdout);
   return true;
 }

@@ -62,8 +62,8 @@ void next_template_line(Engine& e) {
   show_template_line(e.con, e.set, e.display, e.rules());
 }
 
-const std::string& current_template(const Engine& e) {
-  return e.set.line(e.set.current_line);
+const std::string& current_template(const content::ExerciseSet& set) {
+  return set.line(set.current_line);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ bool edit_key(Engine& e, int key) {
 }
 
 void type_character(Engine& e, int key) {
-  const TypeVerdict v = type_into_line(e.ed, e.rules(), current_template(e), key);
+  const TypeVerdict v = type_into_line(e.ed, e.rules(), current_template(e.set), key);
   if (v.response == TypeResponse::submit) {
     submit_line(e);
     return;
@@ -94,7 +94,7 @@ void type_character(Engine& e, int key) {
 
 void submit_line(Engine& e) {
   auto& con = e.con;
-  const LineVerdict v = judge_line(e.ed, e.rules(), current_template(e));
+  const LineVerdict v = judge_line(e.ed, e.rules(), current_template(e.set));
   if (v.response == LineResponse::too_short) {
     con.beep();
     return;
@@ -117,7 +117,7 @@ void submit_line(Engine& e) {
       con.put_string(" *** OK - PRAVILNO ***");
       break;
     case LineResponse::marked:
-      show_marked_line(con, typed, padded_line(current_template(e)));
+      show_marked_line(con, typed, padded_line(current_template(e.set)));
       stats::count_errors(e.stats, v.errors);
       if (v.moves_on) next_template_line(e);
       break;

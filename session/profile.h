@@ -15,6 +15,8 @@ namespace drux::session {
 struct Profile {
   // Texts, code page 852.
   std::string_view usage_line;               // "/?" and "/h"
+  std::string_view command;                  // the command's name on the host: "drux"
+  std::string_view about;                    // what the program offers, for --help
   std::string_view version_line;             // first row of the title box
   std::array<std::string_view, 9> logo;      // title screen, rows 3..11, 46 columns
   std::array<std::string_view, 9> subtitle;  // title screen, rows 13..21

@@ -25,13 +25,11 @@ constexpr std::string_view kBlankLine =
     "                                                                             ";
 static_assert(kBlankLine.size() == kLineWidth);
 
-constexpr int kTypingRow = 22;
-
 // TAB, F4, F9 and F10 leave the exercise; from the fourth stroke on the
 // learner has to finish it first.
-bool move_locked(Engine& e) {
-  if (e.stats.exercise_strokes < kMoveLockStrokes) return false;
-  if (e.rules().follows_template) warn_move_locked(e.con);
+bool move_locked(console::Console& con, const stats::SessionStats& s, const WorkModeRules& rules) {
+  if (s.exercise_strokes < kMoveLockStrokes) return false;
+  if (rules.follows_template) warn_move_locked(con);
   return true;
 }
 
@@ -89,7 +87,7 @@ bool dispatch(Engine& e, int key) {
       if (e.rules().follows_template) toggle_paper_template(con, e.set, e.display, e.rules());
       return false;
     case keys::kF4:
-      if (!move_locked(e)) restart_same_exercise(e);
+      if (!move_locked(con, e.stats, e.rules())) restart_same_exercise(e);
       return false;
     case keys::kF6: stats::show_statistics(statistics_page(e), false); return false;
     case keys::kF7:
@@ -104,10 +102,10 @@ bool dispatch(Engine& e, int key) {
       con.restore_console_state();
       return false;
     case keys::kF9:
-      if (!move_locked(e)) ask_exercise_number(e);
+      if (!move_locked(con, e.stats, e.rules())) ask_exercise_number(e);
       return false;
     case keys::kF10:
-      if (!move_locked(e)) restart_exercise(e);
+      if (!move_locked(con, e.stats, e.rules())) restart_exercise(e);
       return false;
     case keys::kF12:
       with_whole_screen_saved(e.con, [&] {
@@ -117,7 +115,7 @@ bool dispatch(Engine& e, int key) {
       return false;
     case keys::kTab:
       if (e.set.has_groups()) {
-        if (!move_locked(e)) {
+        if (!move_locked(con, e.stats, e.rules())) {
           e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
           restart_exercise(e);
         }
@@ -166,8 +164,7 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
 
 void restart_exercise(Engine& e) {
   auto& con = e.con;
-  e.stats.exercise_strokes = 0;
-  e.stats.exercise_errors = 0;
+  stats::restart_exercise_counters(e.stats, con.ticks());
   empty_line(e.ed);
   con.cursor_hide();
   e.screens.present_exercise(e);

@@ -56,27 +56,28 @@ WorkMode show_dialog(console::Console& con, WorkMode current) {
 
 }  // namespace
 
-bool ask_work_mode(Engine& e) {
-  e.previous_work_mode = e.work_mode;
-  e.work_mode = show_dialog(e.con, e.work_mode);
-  return e.work_mode != e.previous_work_mode;
+WorkMode ask_work_mode(console::Console& con, WorkMode current) {
+  return show_dialog(con, current);
 }
 
-void open_product_file(Engine& e) {
-  std::string name = ask_product_file_name(e.con);
+void open_product_file(console::Console& con, stats::ProductFile& product,
+                       const platform::DriveMap& drives, std::string_view user_name,
+                       platform::Date date) {
+  std::string name = ask_product_file_name(con);
   if (name.empty()) name = stats::kDefaultProductFile;
-  if (!stats::open_product_file(e.product, e.drives, name, e.user_name, e.system_date))
-    fail_file(e.con, name);
+  if (!stats::open_product_file(product, drives, name, user_name, date)) fail_file(con, name);
 }
 
 void change_work_mode(Engine& e) {
-  if (!ask_work_mode(e)) return;
   auto& con = e.con;
+  e.previous_work_mode = e.work_mode;
+  e.work_mode = ask_work_mode(con, e.work_mode);
+  if (e.work_mode == e.previous_work_mode) return;
   if (e.stats.exercises_done > stats::kSavePromptMinimum || e.rules().writes_product_file) {
     con.save_console_state();
     con.push_screen_rect(1, 1, 80, 25);
     if (e.rules().writes_product_file) {
-      open_product_file(e);
+      open_product_file(con, e.product, e.drives, e.user_name, e.system_date);
     } else if (stats::ask_save_statistics(con) == 'S') {
       // The saved page belongs to the mode its exercises were typed in;
       // afterwards the new mode holds.

@@ -388,6 +388,12 @@ struct InputCase {
   int beeps;
 };
 
+// Test names carry the printed parameter: its name, not its bytes, which
+// differ from run to run.
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InputLine : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(InputLine, TakesWhatItMayAndBeepsAtTheRest) {

@@ -228,6 +228,18 @@ std::vector<ReaderCase> reader_cases() {
                    {{1, "a"}, {3, "c"}},
                    {{1, 5}, {2, 5}},
                    2});
+  cases.push_back(
+      {"CtrlZFirstLeavesNothing", "\x1A" + join({"5 = 1 T", "Glava", "a", "b", "c"}), {}, {}, 1});
+  // What follows the Ctrl+Z cannot make a UTF-8 file look like code page 852.
+  cases.push_back({"BytesAfterCtrlZDoNotDecideTheEncoding",
+                   join({"5 = 1 T", "Glava", "čaj", "b", "c"}) + "\x1A\xFF\xFE",
+                   {{1,
+                     "\x9F"
+                     "aj"},
+                    {2, "b"},
+                    {3, "c"}},
+                   {{1, 5}},
+                   2});
   cases.push_back({"CtrlZInsideALineEndsTheFileThere",
                    join({"5 = 1 T", "Glava",
                          "ab\x1A"
@@ -248,6 +260,12 @@ std::vector<ReaderCase> reader_cases() {
                    2});
   for (int i = 1; i <= 100; ++i) cases.back().stages[i] = 32767;
   return cases;
+}
+
+// Test names carry the printed parameter: its name, not its bytes, which
+// differ from run to run.
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class Reader : public ::testing::TestWithParam<ReaderCase> {};

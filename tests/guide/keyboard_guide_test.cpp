@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "guide/guide_stages.h"
@@ -48,17 +50,9 @@ std::vector<Key> keyboard() {
 
 // The lesson each non-home key is introduced in.
 int stage_of(char ch) {
-  static const std::vector<std::pair<int, std::string>> kLessons = {{5, "GH"},
-                                                                    {6, "RU"},
-                                                                    {7, "EI"},
-                                                                    {8, "VM"},
-                                                                    {9, "C,"},
-                                                                    {10, "OP"},
-                                                                    {11, "BN"},
-                                                                    {12, "TZ"},
-                                                                    {13, ".Š"_cp.c_str()},
-                                                                    {14, "-ĆŽĐ"_cp.c_str()},
-                                                                    {15, "QWYX"}};
+  static constexpr std::pair<int, std::string_view> kLessons[] = {
+      {5, "GH"},  {6, "RU"},  {7, "EI"},     {8, "VM"},       {9, "C,"},   {10, "OP"},
+      {11, "BN"}, {12, "TZ"}, {13, ".Š"_cp}, {14, "-ĆŽĐ"_cp}, {15, "QWYX"}};
   for (const auto& [stage, keys] : kLessons)
     if (keys.find(ch) != std::string::npos) return stage;
   return 0;
@@ -439,9 +433,9 @@ TEST_P(TestModeBanner, ReplacesTheKeyboard) {
   h.e.work_mode = session::WorkMode{GetParam().work_mode};
   give_lines(h, 50, {"gh gh", "hg hg", "ghg"});
   present(h, 50);
-  const std::vector<std::string> letters = {
-      "┌─────┐ ┌───┐ ┌───┐ ┌─────┐"_cp.c_str(), "└─┐ ┌─┘ │ ─┬┘ │ ──┤ └─┐ ┌─┘"_cp.c_str(),
-      "  │ │   │ ─┴┐ ├── │   │ │  "_cp.c_str(), "  └─┘   └───┘ └───┘   └─┘  "_cp.c_str()};
+  constexpr std::string_view letters[] = {
+      "┌─────┐ ┌───┐ ┌───┐ ┌─────┐"_cp, "└─┐ ┌─┘ │ ─┬┘ │ ──┤ └─┐ ┌─┘"_cp,
+      "  │ │   │ ─┴┐ ├── │   │ │  "_cp, "  └─┘   └───┘ └───┘   └─┘  "_cp};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(h.text(27, 6 + i, 27), letters[static_cast<std::size_t>(i)]);
   EXPECT_EQ(h.text(27, 10, 27), GetParam().caption);

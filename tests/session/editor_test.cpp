@@ -134,7 +134,7 @@ TEST_F(EditorTest, BackspaceAtColumnOneCountsButTheLeftArrowDoesNot) {
 }
 
 TEST_F(EditorTest, ModeSevenRefusesThe78thCharacterAndIgnoresEditingKeys) {
-  h.e.work_mode = session::WorkMode{7};
+  h.e.work_mode = session::WorkMode::independent;
   for (int i = 0; i < 78; ++i) h.backend.push_key('x');
   h.backend.push_keys({kBackspace, kLeft, kHome, kIns, kF2, kF3});
   h.run_session();
@@ -145,7 +145,7 @@ TEST_F(EditorTest, ModeSevenRefusesThe78thCharacterAndIgnoresEditingKeys) {
 }
 
 TEST_F(EditorTest, ModeSevenRecordsEachLineOnRow24AndInTheProductFile) {
-  h.e.work_mode = session::WorkMode{7};
+  h.e.work_mode = session::WorkMode::independent;
   std::FILE* product = std::tmpfile();
   h.e.product.file = product;
   h.backend.push_text("abc\r");

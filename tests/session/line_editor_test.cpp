@@ -73,6 +73,13 @@ TEST(LineEditor, AKeyOnACompleteLineStandsForEnterExceptInIndependentWork) {
   EXPECT_FALSE(v.stroke);
 }
 
+TEST(LineEditor, InsertingInTheMiddleMovesTheRestOn) {
+  session::Editor ed{"kj", 1, true};
+  EXPECT_EQ(session::type_into_line(ed, rules(4), "kaj", 'a').response, TypeResponse::entered);
+  EXPECT_EQ(ed.typed_line, "kaj");
+  EXPECT_EQ(ed.cursor_index, 2);
+}
+
 TEST(LineEditor, OverwritingStaysInsideTheTemplatesLength) {
   session::Editor ed{"kxj", 1, false};
   auto v = session::type_into_line(ed, rules(4), "kaj", 'a');
@@ -136,11 +143,16 @@ TEST(LineEditor, EnterInEveryWorkMode) {
     int errors;
     bool moves_on;
   } cases[] = {
-      {1, "kaj", LineResponse::accepted, 0, true},   {1, "ka", LineResponse::too_short, 0, false},
-      {2, "kxx", LineResponse::marked, 2, false},    {3, "kxx", LineResponse::mismatch, 0, false},
-      {4, "kajx", LineResponse::mismatch, 0, false}, {6, "kxx", LineResponse::marked, 2, true},
+      {1, "kaj", LineResponse::accepted, 0, true},
+      {1, "ka", LineResponse::too_short, 0, false},
+      {2, "kxx", LineResponse::marked, 2, false},
+      {2, "kajx", LineResponse::marked, 1,
+       false},  // one column past the template    {3, "kxx", LineResponse::mismatch, 0, false},
+      {4, "kajx", LineResponse::mismatch, 0, false},
+      {6, "kxx", LineResponse::marked, 2, true},
       {6, "aj ", LineResponse::marked, 3, true},  // a shifted line: every column
-      {6, "kaj", LineResponse::accepted, 0, true},   {7, "", LineResponse::product, 0, false},
+      {6, "kaj", LineResponse::accepted, 0, true},
+      {7, "", LineResponse::product, 0, false},
       {7, "kaj", LineResponse::accepted, 0, true},
   };
   for (const auto& c : cases) {

@@ -42,7 +42,7 @@ TEST_F(LoopTest, TheFourthStrokeLocksEveryMove) {
 }
 
 TEST_F(LoopTest, ModeSevenLocksSilently) {
-  h.e.work_mode = session::WorkMode{7};
+  h.e.work_mode = session::WorkMode::independent;
   h.backend.push_text("abcd");
   h.backend.push_key(kF10);
   h.run_session();

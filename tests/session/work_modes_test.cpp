@@ -34,7 +34,7 @@ TEST_F(WorkModeTest, ANewModeRestartsTheExerciseAndAllowsItsKeys) {
   h.backend.push_text("dx");
   h.backend.push_keys({kBackspace, kLeft, kHome, kEnd, kDel, kIns, kIns});
   h.run_session();
-  EXPECT_EQ(h.e.work_mode, session::WorkMode{4});
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::edit);
   EXPECT_EQ(h.e.previous_work_mode, session::WorkMode::ignore);
   EXPECT_EQ(h.e.rules().edit_permissions, session::kAllEditing);
   EXPECT_EQ(h.text(79, 1, 1), "4");
@@ -115,7 +115,7 @@ TEST_F(WorkModeTest, SavingOnAChangeRecordsTheOldModeAndKeepsTheNewOne) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first.substr(59, 17), std::string(" NAČIN DELA  (1) "_cp));
-  EXPECT_EQ(h.e.work_mode, session::WorkMode{4});
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::edit);
   EXPECT_EQ(h.e.rules().edit_permissions, session::kAllEditing);
   EXPECT_EQ(h.text(79, 1, 1), "4");
   EXPECT_EQ(h.e.stats.exercises_done, 0);
@@ -133,7 +133,7 @@ TEST_F(WorkModeTest, ModeSevenAsksForTheProductFileAndIsFinal) {
   h.backend.push_key(kF7);
   h.backend.push_key(kEnter);  // closes the refusal
   h.run_session();
-  EXPECT_EQ(h.e.work_mode, session::WorkMode{7});
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::independent);
   EXPECT_TRUE(h.ever_shown("Vnesi ime datoteke za shranjevanje izdelka!"));
   EXPECT_TRUE(h.ever_shown("TIPKA TRENUTNO NI DOVOLJENA!"));
 }

@@ -261,6 +261,7 @@ TEST(Counters, SplitDuration) {
 // The net total speed counts every error of every exercise since the totals
 // were cleared, 25 strokes each, however they are spread.
 TEST(Counters, NetTotalSpeedOverSeveralExercises) {
+  const int kPenalty = programs::molvkor_profile().stats.net_error_penalty;
   struct Exercise {
     int strokes, errors;
     std::uint32_t ticks;
@@ -270,12 +271,17 @@ TEST(Counters, NetTotalSpeedOverSeveralExercises) {
     int penalty;
     double expected;
   } cases[] = {
-      {{{100, 0, kOneMinute}, {100, 2, kOneMinute}}, 25, (200 - 50) / 2.0},
-      {{{100, 1, kOneMinute}, {100, 1, kOneMinute}, {100, 0, kOneMinute}}, 25, (300 - 50) / 3.0},
-      {{{50, 4, kOneMinute}, {150, 0, kOneMinute}}, 25, (200 - 100) / 2.0},
-      {{{50, 4, kOneMinute}, {150, 0, kOneMinute}}, 0, 200 / 2.0},
-      {{{10, 3, kOneMinute}, {10, 3, kOneMinute}}, 25, (20 - 150) / 2.0},
+      {{{100, 0, kOneMinute}, {100, 2, kOneMinute}}, kPenalty, (200 - 50) / 2.0},
+      {{{100, 2, kOneMinute}, {100, 0, kOneMinute}}, kPenalty, (200 - 50) / 2.0},
+      {{{100, 1, kOneMinute}, {100, 1, kOneMinute}, {100, 0, kOneMinute}},
+       kPenalty,
+       (300 - 50) / 3.0},
+      // Over the summed time, not an average of the exercises' own speeds.
+      {{{50, 4, kOneMinute / 2}, {150, 0, kOneMinute * 3 / 2}}, kPenalty, (200 - 100) / 2.0},
+      {{{50, 4, kOneMinute / 2}, {150, 0, kOneMinute * 3 / 2}}, 0, 200 / 2.0},
+      {{{10, 3, kOneMinute}, {10, 3, kOneMinute}}, kPenalty, (20 - 150) / 2.0},
   };
+
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     stats::SessionStats s;

@@ -124,7 +124,7 @@ TEST(StatisticsFile, SavedPageShowsTheModeItWasGivenAndKeepsCp852) {
   DriveA a(h, "stats-mode");
   h.e.user_name = cp("Špela Čuk"_cp);
   complete(h, {4, 5});
-  h.e.work_mode = session::WorkMode{2};
+  h.e.work_mode = session::WorkMode::repeat;
   session::save_statistics(h.e, false);
   const auto lines = crlf_lines(read_all(a.root / "MOLVKOR.TXT"));
   ASSERT_EQ(lines.size(), 24u);
@@ -213,7 +213,7 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
   h.backend.push_key(keys::kEsc);  // ignored: the name must be confirmed
   h.backend.push_text("a:\\izdelek.txt");
   h.backend.push_key(keys::kEnter);
-  session::open_product_file(h.e);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   EXPECT_EQ(shown(h, 20, 13, 43), "Vnesi ime datoteke za shranjevanje izdelka!");
   EXPECT_EQ(shown(h, 16, 16, 10), "DATOTEKA: ");
   EXPECT_EQ(h.e.product.name, "a:\\izdelek.txt");
@@ -246,7 +246,7 @@ TEST(ProductFile, AnEmptyNameFallsBackToTheBuiltInName) {
   Harness h;
   DriveA a(h, "product-empty");
   h.backend.push_key(keys::kEnter);
-  session::open_product_file(h.e);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   EXPECT_EQ(h.e.product.name, "A:\\TIPKAJ00.TST");
   stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const auto path = h.e.drives.resolve("A:\\TIPKAJ00.TST");
@@ -259,7 +259,7 @@ TEST(ProductFile, ReopeningEmptiesTheFile) {
   DriveA a(h, "product-again");
   std::ofstream(a.root / "TIPKAJ00.TST") << "old contents\r\nmore\r\n";
   h.backend.push_key(keys::kEnter);
-  session::open_product_file(h.e);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const std::string all = read_all(a.root / "TIPKAJ00.TST");
   EXPECT_EQ(all.find("old"), std::string::npos);
@@ -281,7 +281,7 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
     h.backend.push_text(c.name);
     h.backend.push_key(keys::kEnter);
     try {
-      session::open_product_file(h.e);
+      session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
       FAIL() << "the program went on";
     } catch (const platform::ProgramExit& exit) {
       EXPECT_EQ(exit.status, 1);

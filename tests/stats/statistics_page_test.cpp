@@ -68,7 +68,7 @@ TEST(StatisticsPage, FrameTitleBoxesAndTheSavedStamp) {
   Harness h;
   h.e.system_date = {3, 4, 2025};
   h.backend.set_now({9, 5, 7, 3});
-  h.e.work_mode = session::WorkMode{3};
+  h.e.work_mode = session::WorkMode::erase;
   stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.ch(1, 1), 201);
   EXPECT_EQ(h.ch(80, 23), 188);

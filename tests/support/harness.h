@@ -38,6 +38,16 @@ struct Harness {
   std::uint8_t attr(int column, int row) const { return con.cell(column, row).attr; }
   std::uint8_t ch(int column, int row) const { return con.cell(column, row).ch; }
 
+  // The typing screen of the exercise at `index`, the console left in the
+  // typing line as the session loop keeps it while pop-ups open over it.
+  void show_typing_screen(int index) {
+    e.set.current_exercise = index;
+    guide::draw_keyboard_guide(e);
+    con.set_window(1, 21, 80, 21);
+    con.set_attribute(0x0F);
+    con.goto_xy(9, 1);
+  }
+
   // Uses exercises of our own: each entry is one exercise of three lines.
   void use_exercises(const std::vector<std::array<std::string, 3>>& blocks) {
     e.set = content::course_set(blocks, static_cast<int>(blocks.size()), 0, {});
