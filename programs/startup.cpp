@@ -161,7 +161,10 @@ void show_title_and_login(session::Engine& e) {
   con.set_attribute(0x70);
   con.set_window(5, 24, 80, 24);
   con.put_string("Uporabnik prijavi se!   (ESC=brez prijave) "_cp);
-  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) e.user_name = con.input_buffer().text();
+  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) {
+    e.user_name = con.input_buffer().text();
+    e.logged_in = true;
+  }
 }
 
 void show_status_line(console::Console& con, session::WorkMode mode) {
@@ -205,6 +208,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   session::Engine e(con, profile, guide::screens());
   e.drives = platform::DriveMap::from_environment();
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
+  e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
   return run_engine(e, argc, argv);
 }
 
