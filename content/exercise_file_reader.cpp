@@ -4,13 +4,14 @@
 // that ends after its number borrows the next line). The scanner below
 // reproduces those behaviours directly, on bytes, so it can run over any
 // input without a buffer of fixed size to overrun.
+#include "content/exercise_file_reader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <optional>
 
-#include "content/exercise_file_reader.h"
 #include "platform/cp852.h"
 
 namespace drux::content {

@@ -55,4 +55,23 @@ ExerciseSet course_set(const std::vector<std::array<std::string, 3>>& blocks, in
   return set;
 }
 
+void start_practice(ExerciseSet& set, const std::array<std::string, kLinesPerExercise>& lines) {
+  const int first = (set.current_exercise - 1) * set.lines_per_exercise + 1;
+  for (int i = 0; i < kLinesPerExercise; ++i) {
+    auto& line = set.exercise_lines[static_cast<std::size_t>(first + i)];
+    if (!set.practising) set.practised_lines[static_cast<std::size_t>(i)] = line;
+    line = lines[static_cast<std::size_t>(i)];
+  }
+  set.practising = true;
+}
+
+void end_practice(ExerciseSet& set) {
+  if (!set.practising) return;
+  const int first = (set.current_exercise - 1) * set.lines_per_exercise + 1;
+  for (int i = 0; i < kLinesPerExercise; ++i)
+    set.exercise_lines[static_cast<std::size_t>(first + i)] =
+        std::move(set.practised_lines[static_cast<std::size_t>(i)]);
+  set.practising = false;
+}
+
 }  // namespace drux::content

@@ -33,6 +33,11 @@ struct ExerciseSet {
   int current_line = 1;
   int line_of_exercise = 1;
 
+  // A practice exercise stands in for the exercise on screen: its lines take
+  // the place of the exercise's own, kept here, and it is numbered 0.
+  bool practising = false;
+  std::array<std::string, kLinesPerExercise> practised_lines{};
+
   // Exercise files only: a guide stage per exercise 1..100 (slot 0 unused).
   std::array<int, kFileExercises + 1> guide_stage{};
   int current_guide_stage = 0;
@@ -57,10 +62,26 @@ void present_exercise(ExerciseSet& set);
 // The 0-based index of the exercise a learner's number names, if valid.
 std::optional<int> exercise_index_from_number(const ExerciseSet& set, long number);
 
-// The number shown to the learner for the exercise on screen.
+// The number of a practice exercise, course-local and shown alike ("000").
+inline constexpr int kPracticeNumber = 0;
+
+// The number shown to the learner for a course-local number.
 inline int shown_number(const ExerciseSet& set, int course_number) {
-  return set.exercise_number_base + course_number;
+  return course_number == kPracticeNumber ? kPracticeNumber
+                                          : set.exercise_number_base + course_number;
 }
+
+// The course-local number of the exercise on screen, kPracticeNumber while
+// a practice exercise stands in for it.
+inline int exercise_on_screen(const ExerciseSet& set) {
+  return set.practising ? kPracticeNumber : set.current_exercise;
+}
+
+// The practice lines take the place of the lines of the exercise at index
+// current_exercise (the one on screen, once presented); end_practice puts
+// the exercise's own lines back.
+void start_practice(ExerciseSet& set, const std::array<std::string, kLinesPerExercise>& lines);
+void end_practice(ExerciseSet& set);
 
 // A set of `count` exercises from course blocks (each three lines); a block
 // past `count` (a closing record outside the course) is carried too.

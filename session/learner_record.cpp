@@ -6,7 +6,9 @@
 
 #include "content/practice_text.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/engine.h"
+#include "session/practice.h"
 #include "session/session_view.h"
 #include "stats/history.h"
 
@@ -35,9 +37,9 @@ bool record_completed_exercise(Engine& e) {
   done.chars = stats::char_figures(e.tally);
   bool told_or_fine = true;
   if (e.history_on) {
-    const stats::HistoryStamp stamp{e.con.read_system_date(), e.con.read_system_time(),
-                                    e.profile.program_name, e.user_name,
-                                    content::shown_number(e.set, e.set.current_exercise)};
+    const stats::HistoryStamp stamp{
+        e.con.read_system_date(), e.con.read_system_time(), e.profile.program_name, e.user_name,
+        content::shown_number(e.set, content::exercise_on_screen(e.set))};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars);
     told_or_fine = done.written || e.history_failure_told;
   }
@@ -66,7 +68,9 @@ int show_progress(Engine& e) {
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  return e.screens.show_progress(con, progress, weak);
+  const int key = e.screens.show_progress(con, progress, weak);
+  if (key == keys::kEnter && !weak.empty()) start_practice(e, weak);
+  return key;
 }
 
 }  // namespace drux::session

@@ -15,8 +15,8 @@ bool record_completed_exercise(Engine& e);
 // Row 24, and stderr at the end: the history files cannot be written.
 void tell_history_failure(Engine& e);
 
-// F11 or Alt+N: the progress page over the screen until a key; returns
-// that key.
+// F11 or Alt+N: the progress page over the screen until a key, which it
+// returns; ENTER there starts a practice exercise for the keys it names.
 int show_progress(Engine& e);
 
 }  // namespace drux::session

@@ -10,6 +10,7 @@
 #include "session/editor.h"
 #include "session/engine.h"
 #include "session/learner_record.h"
+#include "session/practice.h"
 #include "session/session_view.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
@@ -39,10 +40,15 @@ void end_of_exercise(Engine& e) {
   const int choice = stats::close_exercise(statistics_page(e));
   empty_line(e.ed);
   e.tally.clear();
-  if (choice == keys::kEnter)
+  if (e.set.practising) {
+    // Whatever the choice, back to the exercise the practice stood in for.
+    return_from_practice(e);
+    if (choice == 'P') ask_exercise_number(e);
+  } else if (choice == keys::kEnter) {
     restart_exercise(e);
-  else if (choice == 'P')
+  } else if (choice == 'P') {
     ask_exercise_number(e);
+  }
   if (!told) tell_history_failure(e);
 }
 
@@ -52,6 +58,21 @@ void with_whole_screen_saved(console::Console& con, auto&& body) {
   body();
   con.pop_screen_rect();
   con.restore_console_state();
+}
+
+// TAB: the first exercise of the next lesson group.
+void next_group(Engine& e) {
+  e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
+  restart_exercise(e);
+}
+
+// F4, F9, F10 and TAB move on from the exercise on screen; from a practice
+// exercise they lead back to the exercise it stood in for.
+void leave_exercise(Engine& e, void (*move)(Engine&)) {
+  if (e.set.practising)
+    return_from_practice(e);
+  else
+    move(e);
 }
 
 // ESC: answers true when the learner confirmed leaving.
@@ -91,7 +112,7 @@ bool dispatch(Engine& e, int key) {
       if (e.rules().follows_template) toggle_paper_template(con, e.set, e.display, e.rules());
       return false;
     case keys::kF4:
-      if (!move_locked(con, e.stats, e.rules())) restart_same_exercise(e);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_same_exercise);
       return false;
     case keys::kF6: stats::show_statistics(statistics_page(e), false); return false;
     case keys::kF7:
@@ -106,10 +127,10 @@ bool dispatch(Engine& e, int key) {
       con.restore_console_state();
       return false;
     case keys::kF9:
-      if (!move_locked(con, e.stats, e.rules())) ask_exercise_number(e);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, ask_exercise_number);
       return false;
     case keys::kF10:
-      if (!move_locked(con, e.stats, e.rules())) restart_exercise(e);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_exercise);
       return false;
     case keys::kF11:
     case keys::kAltN: show_progress(e); return false;
@@ -121,10 +142,7 @@ bool dispatch(Engine& e, int key) {
       return false;
     case keys::kTab:
       if (e.set.has_groups()) {
-        if (!move_locked(con, e.stats, e.rules())) {
-          e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
-          restart_exercise(e);
-        }
+        if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, next_group);
         return false;
       }
       break;  // without lesson groups TAB is an ordinary key

@@ -19,7 +19,7 @@ void show_exercise_number(console::Console& con, const content::ExerciseSet& set
   con.save_console_state();
   con.set_window(72, 1, 80, 1);
   con.set_attribute(con.colours().status);
-  con.put_number(content::shown_number(set, set.current_exercise), 3);
+  con.put_number(content::shown_number(set, content::exercise_on_screen(set)), 3);
   con.restore_console_state();
 }
 

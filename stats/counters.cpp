@@ -67,7 +67,7 @@ bool advance_line(content::ExerciseSet& set, SessionStats& s, std::uint32_t now)
   if (set.line_of_exercise <= set.lines_per_exercise) return false;
   s.exercise_complete = true;
   measure_exercise(s, now);
-  record_exercise(s, set.current_exercise);
+  record_exercise(s, content::exercise_on_screen(set));
   set.line_of_exercise = 1;
   set.current_line -= set.lines_per_exercise;
   return true;

@@ -1,6 +1,7 @@
 #include "stats/exercise_table.h"
 
 #include "console/console.h"
+#include "content/exercise_set.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::stats {
@@ -9,6 +10,9 @@ namespace {
 constexpr int kRowsPerColumn = 10;
 constexpr int kColumnStep = 15;
 constexpr int kFirstColumn = 3;
+
+constexpr const auto& kRow = "║%3d│%5.1lf│%-4d║\r\n"_cp;
+constexpr const auto& kPracticeRow = "║%03d│%5.1lf│%-4d║\r\n"_cp;
 
 bool starts_page(int row) {
   return row == 51 || row == 101 || row == 151;
@@ -73,8 +77,10 @@ void draw_exercise_table(console::Console& con, const SessionStats& s, const Sta
       con.set_attribute(box);
     else
       con.set_attribute(0x70);
-    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(), number_base + number, rec.speed[k],
-                      rec.errors[k]);
+    // A practice exercise is numbered 000, as the status line shows it.
+    const bool practice = number == content::kPracticeNumber;
+    con.put_formatted(practice ? kPracticeRow.c_str() : kRow.c_str(),
+                      practice ? number : number_base + number, rec.speed[k], rec.errors[k]);
     ++in_column;
   }
 }

@@ -67,6 +67,12 @@ struct Harness {
     con.clear_window();
     e.screens.present_exercise(e);
     con.cursor_hide();
+    return resume_session();
+  }
+
+  // Runs the session loop on the screen as an earlier run left it, for the
+  // keys pushed since.
+  bool resume_session() {
     try {
       session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
     } catch (const platform::ScriptExhausted&) {

@@ -1,0 +1,21 @@
+// Practice for the learner's weakest keys: three lines rich in them, made
+// of words the learner has been taught, typed in place of the exercise on
+// screen, to which the learner comes back afterwards.
+#pragma once
+
+#include <string_view>
+
+namespace drux::session {
+
+struct Engine;
+
+// Presents a practice exercise for `weak_keys` in the current work mode,
+// with the keyboard guide of the exercise on screen. False, with the bell,
+// when the taught words make no line.
+bool start_practice(Engine& e, std::string_view weak_keys);
+
+// The practice exercise is over (completed, or left with F10, TAB, F9 or
+// F4): the exercise it stood in for is presented again.
+void return_from_practice(Engine& e);
+
+}  // namespace drux::session

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Practice for the weakest keys in a real terminal: the first exercise of
+# drux typed with many misses on f and j; on exercise 2, F11 and ENTER give
+# VAJA=000 with lines rich in f and j; completing it shows the row 000 on
+# the statistics page, and ENTER leads back to exercise 2.
+. "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/flows_lib.sh"
+e2e_require_tmux
+
+s=practice
+line="fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj"
+
+run() {
+  flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_type "$s" "Ana"
+  e2e_key "$s" Enter
+  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+
+  # A wrong key before each of the first ten f and the first ten j.
+  local typed="" fs=0 js=0 i c
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [[ $c == f ]] && ((fs < 10)); then typed+=d; fs=$((fs + 1)); fi
+    if [[ $c == j ]] && ((js < 10)); then typed+=k; js=$((js + 1)); fi
+    typed+=$c
+  done
+  e2e_type "$s" "$typed"
+  e2e_key "$s" Enter
+  flows_type_lines "$s" "$line" "$line"
+  flows_expect "$s" "no statistics page" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return
+  e2e_key "$s" Enter
+  flows_expect "$s" "no exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  local exercise2
+  exercise2=$(flows_template "$s")
+
+  e2e_key "$s" F11
+  flows_expect "$s" "F11: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
+  e2e_key "$s" Enter
+  flows_expect "$s" "ENTER on the page: no VAJA=000" e2e_wait_for "$s" "VAJA=000" || return
+  local lines letters weak
+  lines=$(flows_template "$s")
+  [[ $lines != "$exercise2" ]] || e2e_fail "$s" "the template still holds exercise 2"
+  letters=$(tr -d ' \n' <<<"$lines")
+  weak=$(tr -cd 'fj' <<<"$letters")
+  ((${#letters} > 0 && ${#weak} * 10 >= ${#letters} * 4)) ||
+    e2e_fail "$s" "the lines are not rich in f and j: $lines"
+  while IFS= read -r c; do
+    ((${#c} >= 55 && ${#c} <= 76)) || e2e_fail "$s" "a practice line of ${#c} characters: $c"
+  done <<<"$lines"
+
+  local l
+  while IFS= read -r l; do flows_type_lines "$s" "$l"; done <<<"$lines"
+  flows_expect "$s" "no statistics page after the practice" e2e_wait_for "$s" "STATISTIKA ZA VAJO" ||
+    return
+  flows_expect "$s" "no row 000 in the table" e2e_wait_for "$s" "║000│" || return
+  e2e_key "$s" Enter
+  flows_expect "$s" "ENTER did not lead back to exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  [[ $(flows_template "$s") == "$exercise2" ]] ||
+    e2e_fail "$s" "back on exercise 2, but its lines are: $(flows_template "$s")"
+  e2e_ok "$s" "F11 and ENTER gave VAJA=000 rich in f and j; the row 000; back on exercise 2"
+}
+run
+e2e_finish
