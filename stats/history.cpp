@@ -150,6 +150,34 @@ bool parse_number(std::string_view text, T& out) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// A figure as the files write it, "-12.5": read by hand, since the C++
+// runtime's floating-point from_chars would bring in the locale machinery
+// and the maths library for one column.
+bool parse_number(std::string_view text, double& out) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 15 || fraction.size() > 6 ||
+      (point != std::string_view::npos && fraction.empty()))
+    return false;
+  long long units = 0;
+  long long scale = 1;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return false;
+    units = units * 10 + (c - '0');
+  }
+  for (char c : fraction) {
+    if (c < '0' || c > '9') return false;
+    units = units * 10 + (c - '0');
+    scale *= 10;
+  }
+  out = (negative ? -1.0 : 1.0) * static_cast<double>(units) / static_cast<double>(scale);
+  return true;
+}
+
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long days_from_civil(int y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
