@@ -75,9 +75,9 @@ std::string help_text(const session::Profile& p) {
        "  /? ali /h   izpiši vrstico z zagonom programa (v lupini v narekovajih: '/?')\n"
        "  --help      izpiši to pomoč\n"
        "  --version   izpiši različico\n\n"
-       "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone in pregledovalnik\n"
-       "statistike izbirajo spremenljivke DRUX_DRIVE_A, DRUX_DRIVE_C in DRUX_VIEWER;\n"
-       "vse o njih pove man "_cp;
+       "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone, pregledovalnik\n"
+       "statistike in zapis o napredku določajo spremenljivke DRUX_DRIVE_A,\n"
+       "DRUX_DRIVE_C, DRUX_VIEWER in DRUX_HISTORY; vse o njih pove man "_cp;
   t += name;
   t += ".\n";
   return t;
