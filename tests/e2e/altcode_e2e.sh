@@ -9,11 +9,7 @@ e2e_require_tmux
 
 s=altcode
 run() {
-  flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
-  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
-  e2e_type "$s" "Ana"
-  e2e_key "$s" Enter
-  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+  flows_login "$s" drux Ana || return
   flows_to_mode7 "$s" 'a:\koda.txt' || return
 
   # The code is complete at its third digit; the next key is itself.

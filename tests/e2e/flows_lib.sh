@@ -51,6 +51,46 @@ flows_start() {
   E2E_ENV="DRUX_DRIVE_A=$(flows_a "$s") ${FLOWS_ENV:-}" e2e_start "$s" "$program" "$@"
 }
 
+# flows_login SESSION PROGRAM NAME: starts PROGRAM of the build folder,
+# logs in as NAME and waits for exercise 1.
+flows_login() {
+  local s=$1
+  flows_start "$s" "$2" || { e2e_fail "$s" "tmux did not start"; return 1; }
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_type "$s" "$3"
+  e2e_key "$s" Enter
+  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001"
+}
+
+# flows_with_misses LINE CHAR WRONG COUNT [CHAR WRONG COUNT]...: LINE with
+# the key WRONG typed before each of the first COUNT times CHAR is due.
+flows_with_misses() {
+  local line=$1 typed="" i c k
+  shift
+  local -a chars=() wrongs=() left=()
+  while (($# >= 3)); do
+    chars+=("$1") wrongs+=("$2") left+=("$3")
+    shift 3
+  done
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    for k in "${!chars[@]}"; do
+      if [[ $c == "${chars[k]}" ]] && ((left[k] > 0)); then
+        typed+=${wrongs[k]}
+        left[k]=$((left[k] - 1))
+      fi
+    done
+    typed+=$c
+  done
+  printf '%s' "$typed"
+}
+
+# flows_open_progress SESSION: F11 and the progress page.
+flows_open_progress() {
+  e2e_key "$1" F11
+  flows_expect "$1" "F11: no progress page" e2e_wait_for "$1" "NAPREDEK"
+}
+
 # flows_expect SESSION WHAT COMMAND...: runs a check and records a failure
 # saying WHAT when it does not hold.
 flows_expect() {

@@ -11,21 +11,10 @@ s=practice
 line="fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj"
 
 run() {
-  flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
-  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
-  e2e_type "$s" "Ana"
-  e2e_key "$s" Enter
-  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+  flows_login "$s" drux Ana || return
 
   # A wrong key before each of the first ten f and the first ten j.
-  local typed="" fs=0 js=0 i c
-  for ((i = 0; i < ${#line}; i++)); do
-    c=${line:i:1}
-    if [[ $c == f ]] && ((fs < 10)); then typed+=d; fs=$((fs + 1)); fi
-    if [[ $c == j ]] && ((js < 10)); then typed+=k; js=$((js + 1)); fi
-    typed+=$c
-  done
-  e2e_type "$s" "$typed"
+  e2e_type "$s" "$(flows_with_misses "$line" f d 10 j k 10)"
   e2e_key "$s" Enter
   flows_type_lines "$s" "$line" "$line"
   flows_expect "$s" "no statistics page" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return
@@ -34,8 +23,7 @@ run() {
   local exercise2
   exercise2=$(flows_template "$s")
 
-  e2e_key "$s" F11
-  flows_expect "$s" "F11: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
+  flows_open_progress "$s" || return
   e2e_key "$s" Enter
   flows_expect "$s" "ENTER on the page: no VAJA=000" e2e_wait_for "$s" "VAJA=000" || return
   local lines letters weak

@@ -22,23 +22,10 @@ middle_bg() {
 }
 
 run() {
-  flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
-  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
-  e2e_type "$s" "Ana"
-  e2e_key "$s" Enter
-  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+  flows_login "$s" drux Ana || return
 
   # Eight times a d where an f is due: refused, and a miss of f.
-  local typed="" misses=0 i c
-  for ((i = 0; i < ${#line}; i++)); do
-    c=${line:i:1}
-    if [[ $c == f ]] && ((misses < 8)); then
-      typed+=d
-      misses=$((misses + 1))
-    fi
-    typed+=$c
-  done
-  e2e_type "$s" "$typed"
+  e2e_type "$s" "$(flows_with_misses "$line" f d 8)"
   flows_expect "$s" "the wrong keys were not refused" e2e_wait_row "$s" 22 "║$line" || return
   e2e_key "$s" Enter
   flows_type_lines "$s" "$line" "$line"
@@ -63,8 +50,7 @@ run() {
   flows_expect "$s" "no exercise 2" e2e_wait_for "$s" "VAJA=002" || return
   local before
   before=$(flows_snapshot "$s")
-  e2e_key "$s" F11
-  flows_expect "$s" "F11: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
+  flows_open_progress "$s" || return
   local red green
   red=$(middle_bg 11 "▓ ▓")
   green=$(middle_bg 11 "░ ░")
