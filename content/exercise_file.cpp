@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "content/file_picker.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "session/engine.h"
 
 namespace drux::content {
@@ -59,7 +60,7 @@ int load_exercise_file(session::Engine& e) {
     host = e.exercise_file_host;
   else
     host = e.drives.resolve(e.exercise_file_path);
-  std::FILE* file = host ? std::fopen(host->c_str(), "rb") : nullptr;
+  std::FILE* file = host ? platform::open_regular_file(*host, "rb") : nullptr;
   std::string bytes;
   bool ok = file != nullptr;
   if (file) {

@@ -41,6 +41,7 @@ class HeadlessBackend : public Backend {
   struct ScriptedKey {
     int key;
     std::uint32_t not_before_tick;  // the key "arrives" at this tick
+    bool behind_notice = false;     // typed while the window is too small
   };
 
   // Queues keys that are already waiting.
@@ -51,6 +52,11 @@ class HeadlessBackend : public Backend {
   // Queues a key that arrives `ticks_from_now` ticks after the last queued
   // key became available (or after now, when none is queued).
   void push_key_after(int key, std::uint32_t ticks_after);
+  // The window is made too small for `ticks` ticks, in which `keys` are
+  // typed: as on the terminal, they are dropped with a bell, and the tick
+  // clock stands still, since the notice hides the screen.
+  void push_too_small(std::uint32_t ticks, std::initializer_list<int> keys);
+  std::uint32_t ticks_too_small() const { return ticks_too_small_; }
   std::size_t keys_left() const { return script_.size(); }
 
   void advance_ticks(std::uint32_t n) { tick_ += n; }
@@ -95,6 +101,7 @@ class HeadlessBackend : public Backend {
 
  private:
   std::deque<ScriptedKey> script_;
+  std::uint32_t ticks_too_small_ = 0;
   std::uint32_t tick_ = 1000;
   double sleep_remainder_ticks_ = 0;
   int slept_ms_ = 0;

@@ -12,6 +12,7 @@
 #include "content/exercise_file.h"
 #include "guide/keyboard_guide.h"
 #include "platform/cp852_literal.h"
+#include "programs/profiles.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
 #include "session/work_modes.h"
@@ -148,6 +149,8 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   console::Console con(backend);
   session::Engine e(con, profile);
   e.drives = platform::DriveMap::from_environment();
+  for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
+    e.drives.kept_files.emplace_back(p->statistics_file);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   return run_engine(e, argc, argv);
 }

@@ -91,4 +91,9 @@ struct Engine {
 // screen at the cursor and, once the terminal is back, to stderr.
 [[noreturn]] void fail_file(Engine& e, std::string_view dos_name, bool clear_screen = false);
 
+// Ends the program because what was to be written to a file did not reach
+// it: a box says so until a key, and the message is repeated on stderr
+// once the terminal is back.
+[[noreturn]] void fail_write(Engine& e, std::string_view dos_name);
+
 }  // namespace drux::session

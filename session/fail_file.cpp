@@ -18,4 +18,18 @@ void fail_file(Engine& e, std::string_view dos_name, bool clear_screen) {
   std::abort();  // terminate never returns
 }
 
+void fail_write(Engine& e, std::string_view dos_name) {
+  const std::string message =
+      std::string(" Ne morem pisati v datoteko ") + std::string(dos_name) + " !";
+  auto& con = e.con;
+  con.draw_double_frame(8, 7, 72, 17, 0x70, false);
+  con.put_formatted("\r\n%s\r\n\n%s\r\n%s", message.c_str(),
+                    "   Disketa je morda polna ali zaščitena pred pisanjem."_cp.c_str(),
+                    "   Kar je bilo v datoteki že prej, je ostalo nespremenjeno."_cp.c_str());
+  con.prompt_any_key(15, 0x70);
+  con.present();
+  con.backend().terminate(1, message);
+  std::abort();  // terminate never returns
+}
+
 }  // namespace drux::session

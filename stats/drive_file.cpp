@@ -1,5 +1,6 @@
 #include "stats/drive_file.h"
 
+#include "platform/files.h"
 #include "session/engine.h"
 
 namespace drux::stats {
@@ -9,7 +10,7 @@ std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, 
   const auto path = e.drives.resolve(dos_name);
   if (!path) return nullptr;
   if (mode[0] != 'r') e.drives.prepare_to_write(*path);
-  return std::fopen(path->c_str(), mode);
+  return platform::open_regular_file(*path, mode);
 }
 
 }  // namespace drux::stats
