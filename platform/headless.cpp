@@ -80,7 +80,7 @@ void HeadlessBackend::sleep_ms(int milliseconds) {
 
 int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args) {
   programs_.push_back({program, args});
-  return program_status_;
+  return program_ ? program_(program, args) : program_status_;
 }
 
 void HeadlessBackend::terminate(int status, std::string_view message) {

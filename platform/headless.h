@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ class HeadlessBackend : public Backend {
   void set_now(TimeOfDay t) { now_ = t; }
   // What run_program answers; −1 plays a missing program.
   void set_program_status(int s) { program_status_ = s; }
+  // Runs as the outside program would, while its files exist; answers its
+  // status. Replaces set_program_status.
+  using ProgramStandIn = std::function<int(const std::string&, const std::vector<std::string>&)>;
+  void set_program(ProgramStandIn p) { program_ = std::move(p); }
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
@@ -115,6 +120,7 @@ class HeadlessBackend : public Backend {
   bool cursor_visible_ = true;
   int cursor_column_ = 1, cursor_row_ = 1;
   int program_status_ = 0;
+  ProgramStandIn program_;
   std::vector<ProgramRun> programs_;
   bool keep_history_ = false;
   std::vector<Screen> history_;

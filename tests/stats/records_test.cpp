@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp852_literal.h"
+#include "platform/host_copy.h"
 #include "stats/counters.h"
 #include "stats/statistics_page.h"
 #include "support/harness.h"
@@ -288,30 +289,68 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
   }
 }
 
-TEST(Viewer, TheOutsideViewerGetsTheHostPathAsItsOnlyArgument) {
-  Harness h;
-  DriveA a(h, "viewer");
-  std::ofstream(a.root / "DRUXSTA.TXT") << "x\r\n";
-  h.e.viewer_program = "/opt/stand-in/show";
-  const auto before = h.con.cells();
-  stats::run_statistics_viewer(h.e);
-  ASSERT_EQ(h.backend.programs_run().size(), 1u);
-  const auto& run = h.backend.programs_run()[0];
-  EXPECT_EQ(run.program, "/opt/stand-in/show");
-  ASSERT_EQ(run.args.size(), 1u);
-  EXPECT_EQ(fs::path(run.args[0]), a.root / "DRUXSTA.TXT");
-  EXPECT_TRUE(h.con.cells() == before);
+// DRUX_VIEWER="less -R": the viewer's own words come first, then a copy
+// of the file in the locale's character set, gone once the viewer ends.
+TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
+  const struct {
+    const char* command;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"/opt/stand-in/show", {"/opt/stand-in/show"}},
+      {"less -R", {"less", "-R"}},
+      {"  most  '-s x' \"a\\\"b\" c\\ d ", {"most", "-s x", "a\"b", "c d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Harness h;
+    DriveA a(h, "viewer");
+    std::ofstream(a.root / "DRUXSTA.TXT", std::ios::binary) << "\x9F\xB0x\r\n";  // č░x
+    h.e.viewer_program = c.command;
+    std::string seen;
+    fs::path copy;
+    h.backend.set_program([&](const std::string&, const std::vector<std::string>& args) {
+      copy = args.back();
+      seen = read_all(copy);
+      return 0;
+    });
+    const auto before = h.con.cells();
+    stats::run_statistics_viewer(h.e);
+    ASSERT_EQ(h.backend.programs_run().size(), 1u);
+    const auto& run = h.backend.programs_run()[0];
+    std::vector<std::string> words{run.program};
+    words.insert(words.end(), run.args.begin(), run.args.end() - 1);
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(copy.filename(), "DRUXSTA.TXT");
+    EXPECT_NE(copy.parent_path(), a.root);
+    // The test runs in the C locale: ASCII stand-ins, LF line ends.
+    EXPECT_EQ(seen, "c:x\n");
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+    EXPECT_TRUE(h.con.cells() == before);
+  }
 }
 
-TEST(Viewer, AMissingViewerChangesNothing) {
+TEST(Viewer, TheCopyIsInTheLocalesCharacterSet) {
+  const auto utf8 = platform::spelling_in("UTF-8");
+  EXPECT_EQ(utf8[0x9F], "č");
+  EXPECT_EQ(utf8[0xB0], "░");
+  EXPECT_EQ(utf8['\r'], "\r");
+  const auto latin2 = platform::spelling_in("ISO-8859-2");
+  EXPECT_EQ(latin2[0x9F], "\xE8");  // č
+  EXPECT_EQ(latin2[0xB0], ":");      // no ░ in it: the stand-in
+}
+
+// A viewer that cannot be started leaves the file to the viewer of our own.
+TEST(Viewer, AViewerThatCannotStartFallsBackToTheOwnViewer) {
   Harness h;
   DriveA a(h, "viewer-missing");
+  std::ofstream(a.root / "DRUXSTA.TXT", std::ios::binary) << "vrstica 1\r\n";
   h.e.viewer_program = "/nonexistent/viewer";
   h.backend.set_program_status(-1);
-  const auto before = h.con.cells();
+  h.backend.push_key(27);
   stats::run_statistics_viewer(h.e);
   EXPECT_EQ(h.backend.programs_run().size(), 1u);
-  EXPECT_TRUE(h.con.cells() == before);
+  EXPECT_EQ(h.backend.keys_left(), 0u);
+  EXPECT_EQ(shown(h, 1, 1, 9), "vrstica 1");
 }
 
 TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
