@@ -59,6 +59,7 @@ bool flush_or_undo(std::FILE* file, std::int64_t start) {
   __fpurge(file);
   if (start >= 0 && ::ftruncate(::fileno(file), start) == 0)
     ::lseek(::fileno(file), start, SEEK_SET);
+  std::clearerr(file);  // the piece is undone; the next one may fit
   errno = error;
   return false;
 }

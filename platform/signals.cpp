@@ -172,7 +172,9 @@ void restore_now() {
 void disarm() {
   each_end_signal([](int sig) { install(sig, SIG_DFL, 0); });
   for (int sig : kCrashSignals) install(sig, SIG_DFL, 0);
-  for (int sig : kWriteSignals) install(sig, SIG_DFL, 0);
+  // What is left to write is the message on stderr, whose failure must not
+  // change the exit status.
+  for (int sig : kWriteSignals) install(sig, SIG_IGN, 0);
   if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
   g_suspend_armed = false;
 }

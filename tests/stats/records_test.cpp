@@ -289,6 +289,58 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
   }
 }
 
+// A name that leads to a statistics file or onto drive C is refused with
+// the reason, and asked again; a bare name goes to drive A.
+TEST(ProductFile, ANameThatWouldEmptyAKeptFileIsAskedAgain) {
+  Harness h;
+  DriveA a(h, "product-refused");
+  const fs::path c = temp_folder("product-refused-c");
+  h.e.drives.roots['C'] = c;
+  h.e.drives.kept_files = {"A:\\DRUXSTA.TXT"};
+  std::ofstream(a.root / "DRUXSTA.TXT") << "kept";
+  const std::string names[] = {"a:\\druxsta.txt", "C:\\VAJA.TXT"};
+  for (const auto& name : names) {
+    h.backend.push_text(name);
+    h.backend.push_key(13);
+  }
+  h.backend.push_text("..\\izdelek.txt");
+  h.backend.push_key(13);
+  h.backend.keep_history(true);
+  stats::open_product_file(h.e);
+  EXPECT_TRUE(h.ever_shown("V to datoteko se shranjuje statistika. Izberi drugo ime!"));
+  EXPECT_TRUE(h.ever_shown("Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!"));
+  EXPECT_EQ(h.backend.beeps(), 2);
+  EXPECT_EQ(read_all(a.root / "DRUXSTA.TXT"), "kept");
+  EXPECT_TRUE(fs::is_empty(c));
+  EXPECT_TRUE(fs::exists(a.root / "izdelek.txt"));
+  stats::write_product_summary(h.e);
+  fs::remove_all(c);
+}
+
+// A line the file does not take ends the program with status 1 after a box
+// that waits for a key; the message is repeated for stderr.
+TEST(ProductFile, AFailedWriteIsToldAndEndsTheProgramWithStatus1) {
+  Harness h;
+  DriveA a(h, "product-failed");
+  std::ofstream(a.root / "IZDELEK.TXT") << "header\r\n";
+  h.e.product_file_name = "A:\\IZDELEK.TXT";
+  h.e.product_file = std::fopen((a.root / "IZDELEK.TXT").c_str(), "rb");  // takes no writes
+  h.e.ed.typed_line = "vrstica";
+  h.backend.push_key('x');
+  h.backend.keep_history(true);
+  try {
+    stats::write_product_line(h.e);
+    FAIL() << "the program went on";
+  } catch (const platform::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.message, " Ne morem pisati v datoteko A:\\IZDELEK.TXT !");
+  }
+  EXPECT_EQ(h.backend.keys_left(), 0u);
+  EXPECT_TRUE(h.ever_shown(" Ne morem pisati v datoteko A:\\IZDELEK.TXT !"));
+  EXPECT_EQ(read_all(a.root / "IZDELEK.TXT"), "header\r\n");
+  std::fclose(h.e.product_file);
+}
+
 // DRUX_VIEWER="less -R": the viewer's own words come first, then a copy
 // of the file in the locale's character set, gone once the viewer ends.
 TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
