@@ -65,11 +65,17 @@ check_f12_huge() {
   printf 'konec\r\n' >>"$a/DRUXSTA.TXT"
   flows_start "$s" drux
   to_exercise "$s" || return
+  local before hwm
+  before=$(awk '/^VmHWM/ { print $2 }' "/proc/$(e2e_pid "$s")/status")
   e2e_key "$s" F12
   flows_expect "$s" "F12: the file is not shown" e2e_wait_for "$s" "vrstice 1-1 od 1" 30 || return
-  local hwm
   hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$(e2e_pid "$s")/status")
-  ((hwm < 16384)) || e2e_fail "$s" "peak memory $hwm KiB"
+  # Under the sanitizers (ASAN_OPTIONS set) only what F12 added counts.
+  if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    ((hwm - before < 8192)) || e2e_fail "$s" "F12 took $((hwm - before)) KiB more"
+  else
+    ((hwm < 16384)) || e2e_fail "$s" "peak memory $hwm KiB"
+  fi
   e2e_escape "$s"
   still_running "$s" || return
   e2e_ok "$s" "a file of 1 GiB shown in $hwm KiB"

@@ -71,9 +71,9 @@ bool cooked_with_echo(int fd) {
 }
 
 TEST(Signals, EachSignalGivesTheTerminalBackAndEndsTheProgramAsItWould) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGUSR1, SIGUSR2,
-                  SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGPIPE, SIGXFSZ, SIGRTMIN,
-                  SIGRTMAX}) {
+  for (int sig :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+        SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGRTMAX}) {
     Pty pty;
     ASSERT_GE(pty.master, 0);
     int status = in_armed_child(pty, [sig] { raise(sig); });

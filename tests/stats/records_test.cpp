@@ -388,7 +388,7 @@ TEST(Viewer, TheCopyIsInTheLocalesCharacterSet) {
   EXPECT_EQ(utf8['\r'], "\r");
   const auto latin2 = platform::spelling_in("ISO-8859-2");
   EXPECT_EQ(latin2[0x9F], "\xE8");  // č
-  EXPECT_EQ(latin2[0xB0], ":");      // no ░ in it: the stand-in
+  EXPECT_EQ(latin2[0xB0], ":");     // no ░ in it: the stand-in
 }
 
 // A viewer that cannot be started leaves the file to the viewer of our own.
