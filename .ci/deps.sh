@@ -1,24 +1,46 @@
 #!/bin/sh
-# Installs what drux needs to build and test, and only what the machine
-# lacks (Debian packages). Runs apt-get through sudo when not root.
+# Installs what drux needs, and only what the machine lacks (Debian
+# packages). Runs apt-get through sudo when not root.
+#   sh .ci/deps.sh             what building and playing need
+#   sh .ci/deps.sh --test      and what the tests need
+#   sh .ci/deps.sh --package   and what building the Debian package needs
 set -eu
+
+test=false
+package=false
+for arg in "$@"; do
+  case $arg in
+    --test) test=true ;;
+    --package) package=true ;;
+    *) echo "usage: $0 [--test] [--package]" >&2; exit 2 ;;
+  esac
+done
 
 need=""
 has() { command -v "$1" >/dev/null 2>&1; }
 has cmake || need="$need cmake"
 has g++ || need="$need g++"
-has python3 || need="$need python3"
-has tmux || need="$need tmux"
-has hunspell || need="$need hunspell"
-[ -f /usr/share/hunspell/sl_SI.dic ] || need="$need hunspell-sl"
-# The second course has English exercises.
-[ -f /usr/share/hunspell/en_US.dic ] || need="$need hunspell-en-us"
 [ -f /usr/include/ncursesw/curses.h ] || need="$need libncurses-dev"
-[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
-[ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
-has clang++ || need="$need clang"
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
-  need="$need libclang-rt-dev"
+
+if $test; then
+  has python3 || need="$need python3"
+  has tmux || need="$need tmux"
+  has hunspell || need="$need hunspell"
+  [ -f /usr/share/hunspell/sl_SI.dic ] || need="$need hunspell-sl"
+  # The second course has English exercises.
+  [ -f /usr/share/hunspell/en_US.dic ] || need="$need hunspell-en-us"
+  [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+  [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+  has clang++ || need="$need clang"
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need="$need libclang-rt-dev"
+fi
+if $package; then
+  has dpkg-buildpackage || need="$need dpkg-dev"
+  has dh || need="$need debhelper"
+  has lintian || need="$need lintian"
+  [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+fi
 
 [ -n "$need" ] || exit 0
 as_root=""

@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "content/exercise_set.h"
 #include "guide/keyboard_guide.h"
 #include "platform/cp852.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "programs/profiles.h"
 #include "session/editor.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
+#include "session/statistics.h"
 #include "stats/counters.h"
 #include "stats/statistics_page.h"
 
@@ -112,7 +113,7 @@ struct Bench {
   BenchBackend backend;
   session::Profile profile = programs::drux_profile();
   console::Console con{backend};
-  session::Engine e{con, profile};
+  session::Engine e{con, profile, guide::screens()};
 
   Bench() {
     e.user_name = "Ana";
@@ -136,11 +137,10 @@ struct Bench {
     }
   }
 
-  void clear_line() {
-    e.ed.typed_line.clear();
-    e.ed.line_length = 0;
-    e.ed.cursor_index = 0;
-  }
+  void clear_line() { session::empty_line(e.ed); }
+
+  const std::string& template_line() const { return e.set.line(e.set.current_line); }
+  std::size_t typed() const { return e.ed.typed_line.size(); }
 
   int first_line_of_exercise() const {
     return (e.set.current_exercise - 1) * e.set.lines_per_exercise + 1;
@@ -192,10 +192,8 @@ constexpr long kBatch = 1000;
 void BM_Loop_CorrectCharacter(benchmark::State& state) {
   Bench b;
   b.backend.next_key = [&b] {
-    auto& ed = b.e.ed;
-    if (ed.line_length >= ed.template_length) b.clear_line();  // never submits
-    return static_cast<int>(
-        static_cast<unsigned char>(ed.template_line[static_cast<std::size_t>(ed.line_length)]));
+    if (b.typed() >= b.template_line().size()) b.clear_line();  // never submits
+    return static_cast<int>(static_cast<unsigned char>(b.template_line()[b.typed()]));
   };
   auto [cells, presents] = count_pass(b, kBatch);
   for (auto _ : state) b.run_keys(kBatch);
@@ -221,11 +219,8 @@ void BM_Loop_SubmitLine(benchmark::State& state) {
     const int first = b.first_line_of_exercise();
     e.set.current_line = first;
     e.set.line_of_exercise = 1;
-    e.ed.template_line = e.exercise_line(first);
-    e.ed.template_length = static_cast<int>(e.ed.template_line.size());
-    e.ed.typed_line = e.ed.template_line;
-    e.ed.line_length = e.ed.template_length;
-    e.ed.cursor_index = e.ed.template_length;
+    e.ed.typed_line = b.template_line();
+    e.ed.cursor_index = static_cast<int>(b.typed());
     return keys::kEnter;
   };
   auto [cells, presents] = count_pass(b, kBatch);
@@ -242,7 +237,7 @@ void BM_Loop_CourseRun(benchmark::State& state) {
   std::size_t next = 0;
   b.backend.next_key = [&] {
     if (next == script.size()) next = 0;
-    if (next == 0) stats::clear_totals(b.e);
+    if (next == 0) stats::clear_totals(b.e.stats);
     return script[next++];
   };
   const long keys = static_cast<long>(script.size());
@@ -256,11 +251,9 @@ BENCHMARK(BM_Loop_CourseRun);
 // The editor alone, without the loop's redraw and the present.
 void BM_TypeCharacter_Correct(benchmark::State& state) {
   Bench b;
-  auto& ed = b.e.ed;
   for (auto _ : state) {
-    if (ed.line_length >= ed.template_length) b.clear_line();
-    session::type_character(b.e, static_cast<unsigned char>(
-                                     ed.template_line[static_cast<std::size_t>(ed.line_length)]));
+    if (b.typed() >= b.template_line().size()) b.clear_line();
+    session::type_character(b.e, static_cast<unsigned char>(b.template_line()[b.typed()]));
   }
 }
 BENCHMARK(BM_TypeCharacter_Correct);
@@ -275,15 +268,12 @@ void BM_SubmitLine(benchmark::State& state) {
   Bench b;
   auto& e = b.e;
   const int first = b.first_line_of_exercise();
-  const std::string line = e.exercise_line(first);
+  const std::string line = e.set.line(first);
   for (auto _ : state) {
     e.set.current_line = first;
     e.set.line_of_exercise = 1;
-    e.ed.template_line = line;
-    e.ed.template_length = static_cast<int>(line.size());
     e.ed.typed_line = line;
-    e.ed.line_length = e.ed.template_length;
-    e.ed.cursor_index = e.ed.template_length;
+    e.ed.cursor_index = static_cast<int>(line.size());
     session::submit_line(e);
   }
 }
@@ -321,7 +311,7 @@ void BM_StatisticsPage_Draw(benchmark::State& state) {
   Bench b;
   fill_records(b, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    stats::show_statistics(b.e, 1);
+    stats::show_statistics(session::statistics_page(b.e), true);
     b.con.present();
   }
 }
@@ -335,7 +325,6 @@ void BM_StatisticsPage_F6(benchmark::State& state) {
   Bench b;
   fill_records(b, 12);
   b.e.ed.typed_line = "kaj";
-  b.e.ed.line_length = 3;
   b.e.ed.cursor_index = 3;
   b.e.stats.exercise_strokes = 3;
   b.backend.next_key = [] { return int{' '}; };
@@ -343,7 +332,7 @@ void BM_StatisticsPage_F6(benchmark::State& state) {
   for (auto _ : state) {
     b.backend.keys_left = 1;
     b.backend.idle_polls = refreshes;
-    stats::show_statistics(b.e, 0);
+    stats::show_statistics(session::statistics_page(b.e), false);
   }
   if (refreshes > 0)
     state.counters["per_refresh"] = benchmark::Counter(

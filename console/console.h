@@ -141,6 +141,7 @@ class Console {
   void set_cursor_shape(std::uint16_t shape) { cursor_shape_ = shape; }
   std::uint8_t read_char_at_cursor() const;
   std::uint32_t ticks() { return backend_.ticks(); }
+  std::uint64_t milliseconds() { return backend_.milliseconds(); }
   void sleep_ms(int milliseconds);
   platform::Date read_system_date() { return backend_.today(); }
   platform::TimeOfDay read_system_time() { return backend_.now(); }

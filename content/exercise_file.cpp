@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "content/exercise_file_reader.h"
 #include "content/file_picker.h"
 #include "platform/backend.h"
+#include "platform/drives.h"
 #include "platform/files.h"
-#include "session/engine.h"
 
 namespace drux::content {
 namespace {
@@ -27,39 +28,39 @@ constexpr std::size_t kMaxFileBytes = 4u << 20;
 // path, and a scroll would carry the status line on row 1 away for the rest
 // of the session, so what does not fit is not shown. The path comes from the
 // host and is shown as glyphs: a line end in a name cannot scroll either.
-void report_unopenable(session::Engine& e) {
+void report_unopenable(console::Console& con, std::string_view path) {
   constexpr int kColumn = 2, kRow = 24;
   constexpr std::size_t kRoom = (platform::kColumns - kColumn + 1) +
                                 std::size_t{platform::kColumns} * (platform::kRows - kRow) - 1;
   const std::string_view text = "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>";
-  const std::string_view path = e.exercise_file_path;
-  e.con.set_window(1, 1, platform::kColumns, platform::kRows);
-  e.con.goto_xy(kColumn, kRow);
-  e.con.put_string(text);
-  e.con.put_text(path.substr(0, kRoom - text.size()));
+  con.set_window(1, 1, platform::kColumns, platform::kRows);
+  con.goto_xy(kColumn, kRow);
+  con.put_string(text);
+  con.put_text(path.substr(0, kRoom - text.size()));
 }
 
 }  // namespace
 
-void choose_exercise_file(session::Engine& e) {
-  e.con.cursor_hide();
-  e.exercise_file_path = kExercisesFolder;
-  e.exercise_file_host.clear();
+std::optional<ExerciseFile> choose_exercise_file(console::Console& con,
+                                                 const platform::DriveMap& drives) {
+  con.cursor_hide();
   std::string pattern(kExercisesFolder);
   pattern += "*.*";
-  pick_exercise_file(e, pattern, 34, 3, 0x70, 0x0E);
-  e.exercise_file_path += e.exercise_file_name;
-  e.con.cursor_show();
+  auto listed = pick_exercise_file(con, drives, pattern, 34, 3, 0x70, 0x0E);
+  con.cursor_show();
+  if (!listed) return std::nullopt;
+  return ExerciseFile{listed->name, std::string(kExercisesFolder) + listed->name, listed->host};
 }
 
-int load_exercise_file(session::Engine& e) {
+bool load_exercise_file(console::Console& con, const platform::DriveMap& drives,
+                        const ExerciseFile& exercise_file, ExerciseSet& set) {
   // The file the picker listed is opened as the host names it: its shown
   // name stands for it on screen only.
   std::optional<std::filesystem::path> host;
-  if (!e.exercise_file_host.empty())
-    host = e.exercise_file_host;
+  if (!exercise_file.host.empty())
+    host = exercise_file.host;
   else
-    host = e.drives.resolve(e.exercise_file_path);
+    host = drives.resolve(exercise_file.dos_path);
   std::FILE* file = host ? platform::open_regular_file(*host, "rb") : nullptr;
   std::string bytes;
   bool ok = file != nullptr;
@@ -74,8 +75,8 @@ int load_exercise_file(session::Engine& e) {
     std::fclose(file);
   }
   if (!ok) {
-    report_unopenable(e);
-    return -1;
+    report_unopenable(con, exercise_file.dos_path);
+    return false;
   }
   if (bytes.size() > kMaxFileBytes) {
     // Cut at a line end: a line end never falls inside a UTF-8 sequence, so
@@ -84,8 +85,8 @@ int load_exercise_file(session::Engine& e) {
     auto last_line_end = bytes.rfind('\n');
     bytes.resize(last_line_end == std::string::npos ? 0 : last_line_end + 1);
   }
-  read_exercise_file(e.set, bytes);
-  return 0;
+  read_exercise_file(set, bytes);
+  return true;
 }
 
 }  // namespace drux::content

@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 #include "platform/cp852.h"
 
 namespace drux::content {
@@ -105,10 +105,10 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-// DOS text mode, as the files were written for: CR LF is a line end, and the
-// Ctrl+Z that old editors put at the end of a file is not part of the text.
+// DOS text mode, as the files were written for: CR LF is a line end, and a
+// Ctrl+Z ends the file wherever it stands (old editors put one at the end).
 std::string text_mode(std::string_view bytes) {
-  while (!bytes.empty() && bytes.back() == kCtrlZ) bytes.remove_suffix(1);
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -11,6 +11,8 @@
 namespace drux::content {
 
 inline constexpr int kLinesPerExercise = 3;
+// The width of the typing line and of the longest template line.
+inline constexpr int kLineWidth = 77;
 inline constexpr int kFileExercises = 100;
 
 struct ExerciseSet {

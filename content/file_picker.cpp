@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "platform/cp852.h"
-#include "session/engine.h"
+#include "platform/drives.h"
+#include "platform/keys.h"
 
 namespace drux::content {
 namespace {
@@ -69,10 +69,9 @@ std::vector<ListedFile> folder_files(const std::optional<std::filesystem::path>&
   return files;
 }
 
-std::string pick_exercise_file(session::Engine& e, std::vector<ListedFile> files, int left, int top,
-                               std::uint8_t normal, std::uint8_t highlight) {
-  auto& con = e.con;
-  e.file_not_chosen = 1;
+std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<ListedFile> files,
+                                             int left, int top, std::uint8_t normal,
+                                             std::uint8_t highlight) {
   std::size_t selected = 0;
   int row = 1;
 
@@ -90,7 +89,7 @@ std::string pick_exercise_file(session::Engine& e, std::vector<ListedFile> files
     }
     con.set_foreground(15);
     con.set_background(0);
-    return e.exercise_file_name;
+    return std::nullopt;
   }
 
   // Byte-wise by the shown names. Host names that come out the same in code
@@ -141,16 +140,14 @@ std::string pick_exercise_file(session::Engine& e, std::vector<ListedFile> files
       show(selected, row, highlight);
     }
   }
-  if (key == keys::kEnter) {
-    e.file_not_chosen = 0;
-    e.exercise_file_name = files[selected].name;
-    e.exercise_file_host = files[selected].host;
-  }
-  return e.exercise_file_name;
+  if (key != keys::kEnter) return std::nullopt;
+  return std::move(files[selected]);
 }
 
-std::string pick_exercise_file(session::Engine& e, std::string_view pattern, int left, int top,
-                               std::uint8_t normal, std::uint8_t highlight) {
+std::optional<ListedFile> pick_exercise_file(console::Console& con,
+                                             const platform::DriveMap& drives,
+                                             std::string_view pattern, int left, int top,
+                                             std::uint8_t normal, std::uint8_t highlight) {
   auto slash = pattern.rfind('\\');
   std::string_view folder =
       slash == std::string_view::npos ? std::string_view{} : pattern.substr(0, slash + 1);
@@ -158,8 +155,8 @@ std::string pick_exercise_file(session::Engine& e, std::string_view pattern, int
   // "C:\ZVK\VAJE\" names the folder itself; "C:\" stays the root.
   std::string folder_path(folder);
   if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
-  auto host = e.drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
-  return pick_exercise_file(e, folder_files(host, name_pattern), left, top, normal, highlight);
+  auto host = drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
+  return pick_exercise_file(con, folder_files(host, name_pattern), left, top, normal, highlight);
 }
 
 }  // namespace drux::content

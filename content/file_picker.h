@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace drux::session {
-struct Engine;
+namespace drux::console {
+class Console;
+}
+namespace drux::platform {
+struct DriveMap;
 }
 
 namespace drux::content {
@@ -32,16 +35,17 @@ std::vector<ListedFile> folder_files(const std::optional<std::filesystem::path>&
                                      std::string_view name_pattern = "*.*");
 
 // The picker over `files`, its frame with the top-left corner at (left,
-// top). Returns e.exercise_file_name, which becomes the chosen name on ENTER
-// (and e.exercise_file_host its host file) and is left as it is on ESC;
-// e.file_not_chosen tells which it was. The list window stays the current
-// window.
-std::string pick_exercise_file(session::Engine& e, std::vector<ListedFile> files, int left, int top,
-                               std::uint8_t normal, std::uint8_t highlight);
+// top): the file chosen with ENTER, nothing on ESC. The list window stays
+// the current window.
+std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<ListedFile> files,
+                                             int left, int top, std::uint8_t normal,
+                                             std::uint8_t highlight);
 
 // The same over the files a DOS pattern ("C:\ZVK\VAJE\*.*") finds on the
-// engine's drives.
-std::string pick_exercise_file(session::Engine& e, std::string_view pattern, int left, int top,
-                               std::uint8_t normal, std::uint8_t highlight);
+// drives.
+std::optional<ListedFile> pick_exercise_file(console::Console& con,
+                                             const platform::DriveMap& drives,
+                                             std::string_view pattern, int left, int top,
+                                             std::uint8_t normal, std::uint8_t highlight);
 
 }  // namespace drux::content

@@ -1,12 +1,15 @@
 // The keyboard picture with the finger guide over the template window.
 #pragma once
 
-namespace drux::console {
-class Console;
+#include <vector>
+
+namespace drux::content {
+struct ExerciseSet;
 }
 namespace drux::session {
 struct Engine;
-}
+struct Screens;
+}  // namespace drux::session
 
 namespace drux::guide {
 
@@ -15,14 +18,12 @@ namespace drux::guide {
 // the exercise number, the line mark, the template line and the clock.
 void draw_keyboard_guide(session::Engine& e);
 
-// The guide stage of the exercise on screen.
-int guide_stage_of_exercise(const session::Engine& e);
+// The screens the session asks this layer for: draw_keyboard_guide and the
+// code table.
+const session::Screens& screens();
 
-// Draws stage `stage` into the keyboard area (rows 3 to 13), which the
-// caller has framed and cleared.
-void draw_guide_stage(console::Console& con, int stage);
-
-// The fill of the keyboard area and the banner of work mode 5, 6 or 7.
-void draw_test_banner(console::Console& con, int work_mode);
+// The guide stage of the exercise on screen: its lesson group's stage, or
+// without groups the exercise's own.
+int guide_stage_of_exercise(const content::ExerciseSet& set, const std::vector<int>& group_stages);
 
 }  // namespace drux::guide

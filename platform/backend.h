@@ -56,6 +56,8 @@ class Backend {
 
   // The tick clock: about 18.2 ticks a second, as a free-running 32-bit count.
   virtual std::uint32_t ticks() = 0;
+  // A monotonic clock in milliseconds, for timing single keystrokes.
+  virtual std::uint64_t milliseconds() = 0;
   // Sleeps (without spinning); the tick clock moves on meanwhile.
   virtual void sleep_ms(int milliseconds) = 0;
 

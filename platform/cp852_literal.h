@@ -77,6 +77,9 @@ struct Holder {
 namespace drux {
 
 // A code page 852 text as a NUL-terminated string_view with static lifetime.
+// Bind it by reference or as a string_view rather than making a temporary
+// from it (a std::string in a braced list, std::string(".."_cp) + x): clang
+// 14 crashes when it tries to fold such an expression into a constant.
 template <cp852::Utf8Literal S>
 constexpr const auto& operator""_cp() {
   return cp852::Holder<S>::value;

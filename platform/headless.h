@@ -62,6 +62,8 @@ class HeadlessBackend : public Backend {
 
   void advance_ticks(std::uint32_t n) { tick_ += n; }
   void set_ticks(std::uint32_t t) { tick_ = t; }
+  // Moves the millisecond clock alone, by less than a tick.
+  void advance_ms(std::uint64_t ms) { extra_ms_ += ms; }
 
   void set_monochrome(bool m) { monochrome_ = m; }
   void set_today(Date d) { today_ = d; }
@@ -96,6 +98,8 @@ class HeadlessBackend : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override { return tick_; }
+  // Follows the tick clock, plus what advance_ms added.
+  std::uint64_t milliseconds() override { return std::uint64_t{tick_} * 10000u / 182u + extra_ms_; }
   void sleep_ms(int milliseconds) override;
   Date today() override { return today_; }
   TimeOfDay now() override { return now_; }
@@ -109,6 +113,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t ticks_too_small_ = 0;
   std::uint32_t tick_ = 1000;
   double sleep_remainder_ticks_ = 0;
+  std::uint64_t extra_ms_ = 0;
   int slept_ms_ = 0;
   int idle_ms_ = 0;
   bool monochrome_ = false;

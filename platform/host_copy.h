@@ -3,26 +3,22 @@
 // away with the copy.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace drux::platform {
+#include "platform/charset.h"
 
-// How each code page 852 code is spelled in `codeset` (nl_langinfo's name,
-// e.g. "UTF-8" or "ISO-8859-2"): its glyph where the character set has it,
-// else its ASCII stand-in. Line ends, TAB and form feed stay themselves.
-std::array<std::string, 256> spelling_in(const std::string& codeset);
+namespace drux::platform {
 
 class HostCopy {
  public:
   // Copies `cp852_file` under its own file name into a new folder below
-  // $TMPDIR (or /tmp), each code as `spelling` says and CR LF as LF. No
-  // value when the file cannot be read or the copy cannot be written whole.
-  static std::optional<HostCopy> make(const std::filesystem::path& cp852_file,
-                                      const std::array<std::string, 256>& spelling);
+  // $TMPDIR (or /tmp), encoded in `charset` with LF line ends. No value
+  // when it is not a regular file, cannot be read, or the copy cannot be
+  // written whole.
+  static std::optional<HostCopy> make(const std::filesystem::path& cp852_file, Charset charset);
 
   HostCopy(HostCopy&& other) noexcept
       : folder_(std::move(other.folder_)), file_(std::move(other.file_)) {

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/ascii_glyphs.h"
-#include "platform/cp852.h"
+#include "platform/charset.h"
 
 namespace drux::platform {
 namespace {
@@ -21,14 +20,7 @@ std::size_t index_of(int row, int column) {
 }  // namespace
 
 std::string_view ScreenWriter::glyph(std::uint8_t code) const {
-  if (t_.utf8) return cp852::glyph_utf8(code);
-  static const std::array<char, 256> ascii = [] {
-    std::array<char, 256> a{};
-    for (int i = 0; i < 256; ++i)
-      a[static_cast<std::size_t>(i)] = ascii_stand_in(static_cast<std::uint8_t>(i));
-    return a;
-  }();
-  return {&ascii[code], 1};
+  return platform::glyph(t_.charset, code);
 }
 
 void ScreenWriter::invalidate() {

@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/cell_style.h"
+#include "platform/charset.h"
 
 namespace drux::platform {
 
@@ -27,7 +28,7 @@ struct TerminalStrings {
   // terminal holds the cursor there (terminfo am without xenl).
   bool last_cell_scrolls = false;
   ColourDepth depth = ColourDepth::kNone;
-  bool utf8 = true;  // else ASCII stand-ins for every code above 126
+  Charset charset = Charset::kUtf8;  // what the terminal can show of code page 852
 };
 
 class ScreenWriter {

@@ -32,7 +32,6 @@ int g_tty = -1;
 termios g_saved{};
 char g_bytes[512];
 std::size_t g_length = 0;
-void (*g_hook)() = nullptr;
 
 termios g_running{};
 char g_leave[512];
@@ -44,6 +43,13 @@ bool g_exit_net = false;  // restore_now is registered with atexit
 
 std::atomic<bool> g_restored{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The keyboard mode: the bytes are written only while g_keyboard_on is false.
+char g_keyboard_push[32];
+std::size_t g_keyboard_push_length = 0;
+char g_keyboard_pop[32];
+std::size_t g_keyboard_pop_length = 0;
+std::atomic<bool> g_keyboard_on{false};
 
 // A crash from a stack overflow still needs a stack to run the handler on.
 alignas(16) char g_alt_stack[64 * 1024];
@@ -62,13 +68,14 @@ void write_all(int fd, const char* p, std::size_t n) {
 
 void emergency_restore() {
   if (g_tty < 0 || g_restored.exchange(true)) return;
+  // The keyboard mode belongs to the screen the restore bytes leave.
+  if (g_keyboard_on.load()) write_all(g_tty, g_keyboard_pop, g_keyboard_pop_length);
   write_all(g_tty, g_bytes, g_length);
   ::tcsetattr(g_tty, TCSANOW, &g_saved);
 }
 
 void on_end_signal(int sig) {
   const int saved_errno = errno;
-  if (g_hook) g_hook();
   emergency_restore();
   // The default action ends the program as the signal meant; the signal is
   // held until this handler returns.
@@ -89,6 +96,8 @@ void install(int sig, void (*handler)(int), int flags);
 void on_suspend(int sig) {
   const int saved_errno = errno;
   if (g_tty >= 0 && g_suspend_armed && !g_restored.load()) {
+    const bool keyboard = g_keyboard_on.load();
+    if (keyboard) write_all(g_tty, g_keyboard_pop, g_keyboard_pop_length);
     write_all(g_tty, g_leave, g_leave_length);
     ::tcsetattr(g_tty, TCSANOW, &g_saved);
     ::signal(sig, SIG_DFL);
@@ -101,6 +110,7 @@ void on_suspend(int sig) {
     install(sig, on_suspend, SA_RESTART);
     ::tcsetattr(g_tty, TCSANOW, &g_running);
     write_all(g_tty, g_enter, g_enter_length);
+    if (keyboard) write_all(g_tty, g_keyboard_push, g_keyboard_push_length);
     // The screen is drawn again whole, as after a resize.
     ::kill(::getpid(), SIGWINCH);
   } else {
@@ -161,6 +171,15 @@ void arm_suspend(const termios& running_mode, std::string_view leave_bytes,
   install(SIGTSTP, on_suspend, SA_RESTART);
 }
 
+void set_keyboard_mode(std::string_view push_bytes, std::string_view pop_bytes) {
+  g_keyboard_on = false;
+  g_keyboard_push_length = std::min(push_bytes.size(), sizeof g_keyboard_push - 1);
+  std::memcpy(g_keyboard_push, push_bytes.data(), g_keyboard_push_length);
+  g_keyboard_pop_length = std::min(pop_bytes.size(), sizeof g_keyboard_pop - 1);
+  std::memcpy(g_keyboard_pop, pop_bytes.data(), g_keyboard_pop_length);
+  g_keyboard_on = g_keyboard_pop_length > 0;
+}
+
 bool claim_restore() {
   return !g_restored.exchange(true);
 }
@@ -177,10 +196,6 @@ void disarm() {
   for (int sig : kWriteSignals) install(sig, SIG_IGN, 0);
   if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
   g_suspend_armed = false;
-}
-
-void set_before_exit_hook(void (*hook)()) {
-  g_hook = hook;
 }
 
 Hold::Hold() {

@@ -28,6 +28,12 @@ void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes);
 void arm_suspend(const termios& running_mode, std::string_view leave_bytes,
                  std::string_view enter_bytes);
 
+// Bytes that undo and redo a keyboard mode the terminal was switched into
+// after arm(): `pop_bytes` go out before the restore bytes (and before
+// stepping aside on suspend), `push_bytes` after coming back from a stop.
+// Empty bytes: no such mode (any more). At most 31 bytes each are kept.
+void set_keyboard_mode(std::string_view push_bytes, std::string_view pop_bytes);
+
 // Takes the one giving back for the caller's own orderly way: true the
 // first time, false once a handler or an earlier call had it.
 bool claim_restore();
@@ -38,10 +44,6 @@ void restore_now();
 
 // Puts the default handlers back; the giving back stays claimed or not.
 void disarm();
-
-// An async-signal-safe function that runs in the handler before the
-// terminal is given back, for work that must reach the disk first.
-void set_before_exit_hook(void (*hook)());
 
 // Holds the handled signals off while the orderly giving back runs.
 class Hold {

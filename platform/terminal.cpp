@@ -7,7 +7,6 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -31,11 +30,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ascii_glyphs.h"
 #include "platform/cell_style.h"
-#include "platform/cp852.h"
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/outside_program.h"
 #include "platform/screen_writer.h"
 #include "platform/signals.h"
@@ -60,26 +59,25 @@ namespace {
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
 
+// The progressive keyboard protocol, which reports Alt's release: asked for
+// together with the device attributes, which every terminal answers, so that
+// an answer to those alone means the protocol is absent. The answers are
+// read among the keys; the start never waits for them.
+constexpr std::string_view kAskKeyboard = "\x1b[?u\x1b[c";
+// Every key as an escape code, its release, its alternate keys and its text.
+constexpr std::string_view kPushKeyboard = "\x1b[>31u";
+constexpr std::string_view kPopKeyboard = "\x1b[<u";
+// How long the end waits for answers still on their way, so that they do
+// not land at the shell's prompt.
+constexpr int kAnswerWaitMs = 100;
+
 const char* program_name() {
   return program_invocation_short_name;
 }
 
-// Text for stderr: UTF-8 where the locale reads it, else ASCII stand-ins.
-// Line ends stay line ends; every other control code shows as its glyph.
-std::string for_stderr(std::string_view cp852_text, bool utf8) {
-  std::string out;
-  for (char c : cp852_text) {
-    if (c == '\n') {
-      out += c;
-    } else if (c != '\r') {
-      const auto code = static_cast<std::uint8_t>(c);
-      if (utf8)
-        out += cp852::glyph_utf8(code);
-      else
-        out += ascii_stand_in(code);
-    }
-  }
-  return out;
+// Text for stderr in the locale's character set.
+std::string for_stderr(std::string_view cp852_text, Charset charset) {
+  return encode(charset, cp852_text);
 }
 
 void write_stderr(const std::string& text) {
@@ -196,6 +194,7 @@ class TerminalBackend final : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override;
+  std::uint64_t milliseconds() override { return shown_ms(); }
   void sleep_ms(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
@@ -213,6 +212,7 @@ class TerminalBackend final : public Backend {
   TerminalStrings strings() const;
 
   void take_size();
+  void refuse_locale();
   void draw_everything();
   void watch_resizes();
   void stop_watching_resizes();
@@ -222,11 +222,14 @@ class TerminalBackend final : public Backend {
   // what was read to the decoder.
   void wait_for_input(int timeout_ms);
   void learn_keys();
+  // Switches the keyboard protocol on once the terminal has said it speaks it.
+  void take_keyboard_answer();
+  void await_answers();
   [[noreturn]] void terminal_gone();
 
   termios original_{};
   termios running_{};
-  bool utf8_ = true;
+  Charset charset_ = Charset::kUtf8;
   ColourDepth depth_ = ColourDepth::kNone;
   std::string enter_;  // alternate screen on, keypad left in normal mode
   std::string leave_;  // attributes off, cursor shown, main screen back
@@ -246,10 +249,17 @@ class TerminalBackend final : public Backend {
   // the tick clock leaves it out.
   Millis hidden_ms_ = 0;
   Millis hidden_since_ = 0;
+  // The clock of the exercise: monotonic, less the time behind the notice.
+  Millis shown_ms() const {
+    const Millis now = monotonic_ms();
+    return now - hidden_ms_ - (too_small_ ? now - hidden_since_ : 0);
+  }
 
   KeyDecoder decoder_;
   std::deque<int> keys_;
   bool given_back_ = false;
+  int attribute_requests_ = 0;  // device attributes asked for, to be answered
+  bool keyboard_pushed_ = false;
 
   // A resize is drawn by a thread of its own that waits for SIGWINCH, so
   // that waiting for a key is one plain read. The engine's thread holds
@@ -264,17 +274,16 @@ class TerminalBackend final : public Backend {
 };
 
 std::unique_ptr<Backend> TerminalBackend::open() {
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const Charset charset = locale_charset();
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
     write_stderr(std::string(program_name()) +
                  for_stderr(": standardni vhod in izhod morata biti terminal; program "
                             "teče samo v terminalu.\n"_cp,
-                            utf8));
+                            charset));
     return nullptr;
   }
   std::unique_ptr<TerminalBackend> t(new TerminalBackend());
-  t->utf8_ = utf8;
+  t->charset_ = charset;
   if (!t->start()) return nullptr;
   return t;
 }
@@ -286,12 +295,14 @@ void TerminalBackend::learn_keys() {
     const char* name;
     int key;
   } kKeys[] = {
-      {"kf1", 300 + 59},   {"kf2", 300 + 60},   {"kf3", 300 + 61},   {"kf4", 300 + 62},
-      {"kf5", 300 + 63},   {"kf6", 300 + 64},   {"kf7", 300 + 65},   {"kf8", 300 + 66},
-      {"kf9", 300 + 67},   {"kf10", 300 + 68},  {"kf11", 300 + 133}, {"kf12", 300 + 134},
-      {"khome", 300 + 71}, {"kend", 300 + 79},  {"kich1", 300 + 82}, {"kdch1", 300 + 83},
-      {"kcuu1", 300 + 72}, {"kcud1", 300 + 80}, {"kcub1", 300 + 75}, {"kcuf1", 300 + 77},
-      {"kpp", 300 + 73},   {"knp", 300 + 81},   {"kcbt", 300 + 15},
+      {"kf1", keys::kF1},       {"kf2", keys::kF2},        {"kf3", keys::kF3},
+      {"kf4", keys::kF4},       {"kf5", keys::kF5},        {"kf6", keys::kF6},
+      {"kf7", keys::kF7},       {"kf8", keys::kF8},        {"kf9", keys::kF9},
+      {"kf10", keys::kF10},     {"kf11", keys::kF11},      {"kf12", keys::kF12},
+      {"khome", keys::kHome},   {"kend", keys::kEnd},      {"kich1", keys::kIns},
+      {"kdch1", keys::kDel},    {"kcuu1", keys::kUp},      {"kcud1", keys::kDown},
+      {"kcub1", keys::kLeft},   {"kcuf1", keys::kRight},   {"kpp", keys::kPageUp},
+      {"knp", keys::kPageDown}, {"kcbt", keys::kShiftTab},
   };
   for (const auto& k : kKeys) {
     const char* s = tigetstr(k.name);
@@ -336,7 +347,7 @@ TerminalStrings TerminalBackend::strings() const {
   t.clear = capability("clear");
   t.last_cell_scrolls = flag("am") && !flag("xenl");
   t.depth = depth_;
-  t.utf8 = utf8_;
+  t.charset = charset_;
   return t;
 }
 
@@ -346,11 +357,22 @@ bool TerminalBackend::start() {
   if (setupterm(nullptr, kOutputFd, &error) != OK) {
     const char* term = std::getenv("TERM");
     write_stderr(std::string(program_name()) + ": terminal TERM=" + (term ? term : "") +
-                 for_stderr(" ni znan.\n"_cp, utf8_));
+                 for_stderr(" ni znan.\n"_cp, charset_));
+    return false;
+  }
+  // Every screen is drawn by placing the cursor; a terminal that cannot
+  // (dumb, a printing terminal) would show a stream of garbage.
+  if (!present_string(tigetstr("cup"))) {
+    const char* term = std::getenv("TERM");
+    write_stderr(std::string(program_name()) + ": terminal TERM=" + (term ? term : "") +
+                 for_stderr(" ne zna premikati kazalca; program potrebuje zaslonski "
+                            "terminal.\n"_cp,
+                            charset_));
     return false;
   }
   depth_ = colour_depth(tigetnum("colors"));
   learn_keys();
+  decoder_.set_charset(charset_);
   writer_strings_ = strings();
 
   const std::string smcup = capability("smcup");
@@ -383,6 +405,14 @@ bool TerminalBackend::start() {
   write_all(kOutputFd, enter_);
 
   take_size();
+  if (!shows_letters(charset_)) {
+    refuse_locale();
+    return false;
+  }
+  // Only once the program runs: the answers would otherwise be taken for
+  // the key that dismisses the notice above.
+  write_all(kOutputFd, kAskKeyboard);
+  attribute_requests_ = 1;
   if (too_small_) draw_everything();  // the notice, from the first moment
 
   // SIGWINCH is blocked in every thread and taken by the resize thread
@@ -442,20 +472,16 @@ void TerminalBackend::stop_watching_resizes() {
 void TerminalBackend::give_back() {
   if (given_back_) return;
   given_back_ = true;
+  await_answers();
   {
     signals::Hold hold;
     if (signals::claim_restore()) {
+      // The keyboard mode was pushed on the screen that leave_ leaves.
+      if (keyboard_pushed_) write_all(kOutputFd, kPopKeyboard);
       write_all(kOutputFd, leave_);
       tcsetattr(kOutputFd, TCSANOW, &original_);
     }
     signals::disarm();
-  }
-  if (!utf8_) {
-    write_stderr(std::string(program_name()) +
-                 for_stderr(": okvirji in črke so bili narisani z nadomestnimi znaki ASCII; "
-                            "v jezikovnem okolju UTF-8 (na primer LANG=C.UTF-8) so prikazani "
-                            "pravi znaki.\n"_cp,
-                            utf8_));
   }
 }
 
@@ -464,7 +490,7 @@ void TerminalBackend::terminate(int status, std::string_view message) {
   if (!message.empty()) {
     std::string text(message);
     while (!text.empty() && (text.front() == '\r' || text.front() == '\n')) text.erase(0, 1);
-    write_stderr(for_stderr(text, utf8_) + "\n");
+    write_stderr(for_stderr(text, charset_) + "\n");
   }
   std::exit(status);
 }
@@ -493,13 +519,33 @@ void TerminalBackend::take_size() {
   }
 }
 
+// The exercises need č, š, ž, ć and đ; a locale without them (C, POSIX)
+// would show c where č is to be typed. Said on the screen, in ASCII, before
+// the title; a key gives the terminal back.
+void TerminalBackend::refuse_locale() {
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  const std::string notice =
+      std::string("Jezikovno okolje terminala (") + (locale ? locale : "C") +
+      ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo.   Uporabi okolje UTF-8, "
+      "na primer:   LANG=C.UTF-8 " +
+      program_name() + "   Pritisni tipko.";
+  writer_->notice(notice, columns_, rows_, out_);
+  flush();
+  char key = 0;
+  while (read(kInputFd, &key, 1) < 0 && errno == EINTR) {
+  }
+  give_back();
+  write_stderr(std::string(program_name()) +
+               ": jezikovno okolje ne more prikazati slovenske abecede; uporabi LANG=C.UTF-8.\n");
+}
+
 void TerminalBackend::draw_everything() {
   if (too_small_) {
     char size[48];
     std::snprintf(size, sizeof size, " (zdaj %d %s %d)", columns_, "×"_cp.c_str(), rows_);
-    const std::string notice =
-        std::string("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp) + size +
-        std::string(" Ko okno povečaš, se delo nadaljuje."_cp);
+    std::string notice("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp);
+    notice += size;
+    notice += " Ko okno povečaš, se delo nadaljuje."_cp;
     writer_->notice(notice, columns_, rows_, out_);
   } else {
     writer_->invalidate();
@@ -564,6 +610,31 @@ void TerminalBackend::wait_for_input(int timeout_ms) {
   }
 }
 
+void TerminalBackend::take_keyboard_answer() {
+  if (!decoder_.take_protocol_answer() || keyboard_pushed_ || given_back_) return;
+  keyboard_pushed_ = true;
+  signals::set_keyboard_mode(kPushKeyboard, kPopKeyboard);
+  // Asked once more: the flags the terminal took tell the decoder whether
+  // Alt's release will be reported.
+  write_all(kOutputFd, std::string(kPushKeyboard) + std::string(kAskKeyboard));
+  ++attribute_requests_;
+}
+
+void TerminalBackend::await_answers() {
+  const Millis until = monotonic_ms() + kAnswerWaitMs;
+  while (decoder_.device_answers() < attribute_requests_) {
+    const Millis now = monotonic_ms();
+    if (now >= until) return;
+    pollfd fd{kInputFd, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(until - now)) <= 0) return;
+    const ssize_t n = read(kInputFd, input_, sizeof input_);
+    if (n <= 0) return;
+    decoder_.feed(std::string_view(input_, static_cast<std::size_t>(n)), monotonic_ms());
+    while (decoder_.next(monotonic_ms())) {
+    }
+  }
+}
+
 int TerminalBackend::read_key() {
   for (;;) {
     if (!keys_.empty()) {
@@ -574,7 +645,9 @@ int TerminalBackend::read_key() {
       continue;
     }
     const Millis now = monotonic_ms();
-    if (auto k = decoder_.next(now)) {
+    auto k = decoder_.next(now);
+    take_keyboard_answer();
+    if (k) {
       // Behind the notice the learner cannot see what a key would do.
       if (too_small_) {
         beep();
@@ -596,6 +669,7 @@ bool TerminalBackend::key_waiting() {
     else
       keys_.push_back(*k);
   }
+  take_keyboard_answer();
   // Bytes still waiting for their timeout become a key in a moment.
   return !keys_.empty() || decoder_.pending();
 }
@@ -603,9 +677,7 @@ bool TerminalBackend::key_waiting() {
 // --- Clock ------------------------------------------------------------------
 
 std::uint32_t TerminalBackend::ticks() {
-  const Millis now = monotonic_ms();
-  const Millis shown = now - hidden_ms_ - (too_small_ ? now - hidden_since_ : 0);
-  return static_cast<std::uint32_t>(shown * 182u / 10000u);
+  return static_cast<std::uint32_t>(shown_ms() * 182u / 10000u);
 }
 
 void TerminalBackend::sleep_ms(int milliseconds) {
@@ -636,6 +708,10 @@ TimeOfDay TerminalBackend::now() {
 
 int TerminalBackend::run_program(const std::string& program, const std::vector<std::string>& args) {
   auto hand_over = [this] {
+    if (keyboard_pushed_) {
+      signals::set_keyboard_mode({}, {});
+      write_all(kOutputFd, kPopKeyboard);
+    }
     write_all(kOutputFd, leave_);
     tcsetattr(kOutputFd, TCSANOW, &original_);
   };
@@ -644,6 +720,10 @@ int TerminalBackend::run_program(const std::string& program, const std::vector<s
     // Keys typed for the outside program are not ours.
     tcflush(kInputFd, TCIFLUSH);
     write_all(kOutputFd, enter_);
+    if (keyboard_pushed_) {
+      write_all(kOutputFd, kPushKeyboard);
+      signals::set_keyboard_mode(kPushKeyboard, kPopKeyboard);
+    }
     take_size();
     draw_everything();
   };

@@ -1,5 +1,5 @@
 #include "programs/profiles.h"
-#include "programs/startup.h"
+#include "programs/program_main.h"
 
 int main(int argc, char** argv) {
   return drux::programs::program_main(drux::programs::molvkor_profile(), argc, argv);

@@ -1,3 +1,5 @@
+#include "programs/program_main.h"
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -8,10 +10,7 @@
 namespace drux::programs {
 
 int program_main(const session::Profile& profile, int argc, char** argv) {
-  if (usage_requested(argc, argv)) {  // needs no terminal
-    std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
-    return 0;
-  }
+  if (answer_usage(profile, argc, argv)) return 0;
   auto backend = platform::open_terminal();
   if (!backend) return 2;
   return run_program(profile, *backend, argc, argv);

@@ -11,11 +11,11 @@
 #include "console/console.h"
 #include "content/exercise_file.h"
 #include "guide/keyboard_guide.h"
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "programs/profiles.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
-#include "session/work_modes.h"
 
 namespace drux::programs {
 namespace {
@@ -49,6 +49,68 @@ std::string lower_first_argument(int argc, char** argv) {
 bool usage_requested(int argc, char** argv) {
   auto arg = lower_first_argument(argc, argv);
   return arg == "/?" || arg == "/h";
+}
+
+Request command_request(int argc, char** argv) {
+  if (usage_requested(argc, argv)) return Request::kUsage;
+  if (argc < 2) return Request::kRun;
+  const std::string_view arg = argv[1];
+  if (arg == "--help") return Request::kHelp;
+  if (arg == "--version") return Request::kVersion;
+  return Request::kRun;
+}
+
+std::string help_text(const session::Profile& p) {
+  const std::string_view name = p.command;
+  std::string t = "Uporaba: ";
+  t += name;
+  t += " [ŠTEVILKA]\n         "_cp;
+  t += name;
+  t += " '/?'\n         ";
+  t += name;
+  t += " --help | --version\n\n";
+  t += p.about;
+  t += "\n\n  ŠTEVILKA    začni pri vaji s to številko (na primer "_cp;
+  t += name;
+  t += " 50)\n"
+       "  /? ali /h   izpiši vrstico z zagonom programa (v lupini v narekovajih: '/?')\n"
+       "  --help      izpiši to pomoč\n"
+       "  --version   izpiši različico\n\n"
+       "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone in pregledovalnik\n"
+       "statistike izbirajo spremenljivke DRUX_DRIVE_A, DRUX_DRIVE_C in DRUX_VIEWER;\n"
+       "vse o njih pove man "_cp;
+  t += name;
+  t += ".\n";
+  return t;
+}
+
+std::string version_text(const session::Profile& p) {
+  std::string t(p.command);
+  t += " " DRUX_VERSION
+       "\n"
+       "Copyright (C) 2026 drux maintainers\n";
+  t += "Licenca GPLv3+: GNU GPL različica 3 ali poznejša <https://gnu.org/licenses/gpl.html>.\n"
+       "To je prosto programje: lahko ga spreminjate in razširjate naprej.\n"
+       "Ni NOBENEGA JAMSTVA, kolikor to dopušča zakon.\n"_cp;
+  return t;
+}
+
+bool answer_usage(const session::Profile& profile, int argc, char** argv) {
+  switch (command_request(argc, argv)) {
+    case Request::kUsage:
+      std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
+      break;
+    case Request::kHelp:
+      std::fputs(platform::encode(platform::locale_charset(), help_text(profile)).c_str(), stdout);
+      break;
+    case Request::kVersion:
+      std::fputs(platform::encode(platform::locale_charset(), version_text(profile)).c_str(),
+                 stdout);
+      break;
+    case Request::kRun: return false;
+  }
+  std::fflush(stdout);
+  return true;
 }
 
 namespace {
@@ -103,15 +165,14 @@ void show_title_and_login(session::Engine& e) {
   if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) e.user_name = con.input_buffer().text();
 }
 
-void show_status_line(session::Engine& e) {
-  auto& con = e.con;
+void show_status_line(console::Console& con, session::WorkMode mode) {
   con.set_window(1, 1, 80, 1);
   con.set_attribute(con.colours().status);
   con.clear_window();
   con.put_formatted(
       " ESC=izhod  F1=pomoč  F6=statistika  F7=način dela  F10=dalje     VAJA=     N=%1d"_cp
           .c_str(),
-      e.work_mode);
+      session::number_of(mode));
 }
 
 void show_closing_banner(console::Console& con) {
@@ -124,8 +185,7 @@ void show_closing_banner(console::Console& con) {
 
 // Waits without looking at keys; a key typed meanwhile ends the program
 // with status 1.
-void wait_seconds(session::Engine& e, double seconds) {
-  auto& con = e.con;
+void wait_seconds(console::Console& con, double seconds) {
   const std::uint32_t start = con.ticks();
   while ((con.ticks() - start) / stats::kTicksPerSecond < seconds) {
     double left = seconds - (con.ticks() - start) / stats::kTicksPerSecond;
@@ -141,16 +201,12 @@ void wait_seconds(session::Engine& e, double seconds) {
 
 int run_program(const session::Profile& profile, platform::Backend& backend, int argc,
                 char** argv) {
-  if (usage_requested(argc, argv)) {
-    std::printf("\r\n%s\r\n\n", std::string(profile.usage_line).c_str());
-    std::fflush(stdout);
-    return 0;
-  }
+  if (answer_usage(profile, argc, argv)) return 0;
   console::Console con(backend);
-  session::Engine e(con, profile);
+  session::Engine e(con, profile, guide::screens());
   e.drives = platform::DriveMap::from_environment();
   for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
-    e.drives.kept_files.emplace_back(p->statistics_file);
+    e.drives.kept_files.emplace_back(p->stats.statistics_file);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   return run_engine(e, argc, argv);
 }
@@ -166,25 +222,23 @@ int run_engine(session::Engine& e, int argc, char** argv) {
         e.set, command_line_number(lower_first_argument(argc, argv)));
     e.set.current_exercise = index.value_or(0);
   }
-  e.edit_permissions = 0;
   con.display_init();
   con.set_background(15);
   con.set_window(1, 1, 80, 25);
   con.clear_window();
   show_title_and_login(e);
-  show_status_line(e);
+  show_status_line(con, e.work_mode);
   if (profile.picks_exercise_file) {
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x1F);
     con.clear_window();
-    content::choose_exercise_file(e);
-    if (e.file_not_chosen == 0) content::load_exercise_file(e);
+    e.exercise_file = content::choose_exercise_file(con, e.drives);
+    if (e.exercise_file) content::load_exercise_file(con, e.drives, *e.exercise_file, e.set);
   }
   con.set_window(1, 2, 80, 25);
   con.set_attribute(0x0F);
   con.clear_window();
-  guide::draw_keyboard_guide(e);
-  session::choose_work_mode(e, e.work_mode);
+  e.screens.present_exercise(e);
   con.cursor_hide();
   session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
 
@@ -195,7 +249,7 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   else
     con.set_foreground(1);
   show_closing_banner(con);
-  wait_seconds(e, 0.75);
+  wait_seconds(con, 0.75);
   con.cursor_show();
   con.set_attribute(7);
   con.present();

@@ -2,6 +2,8 @@
 // login, the session, the closing banner.
 #pragma once
 
+#include <string>
+
 #include "platform/backend.h"
 #include "session/engine.h"
 #include "session/profile.h"
@@ -17,8 +19,17 @@ int run_engine(session::Engine& e, int argc, char** argv);
 // Whether the first argument asks for the usage line ("/?" or "/h", any case).
 bool usage_requested(int argc, char** argv);
 
-// main() of every program: handles "/?" without a terminal, opens the
-// terminal and runs the program.
-int program_main(const session::Profile& profile, int argc, char** argv);
+// What the first argument asks for before anything else is read: the
+// programs' own usage line, or the help and version of a Linux command.
+enum class Request { kRun, kUsage, kHelp, kVersion };
+Request command_request(int argc, char** argv);
+
+// The texts of --help and --version, code page 852.
+std::string help_text(const session::Profile& profile);
+std::string version_text(const session::Profile& profile);
+
+// Prints the usage line to standard output when the command line asks for
+// it; answers whether it did. Needs no terminal.
+bool answer_usage(const session::Profile& profile, int argc, char** argv);
 
 }  // namespace drux::programs

@@ -2,15 +2,16 @@
 
 #include <string_view>
 
+#include "console/console.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
+#include "session/work_mode_rules.h"
 
 namespace drux::session {
 namespace {
 
-void close_box(Engine& e) {
-  e.con.set_attribute(0x0F);
-  e.con.pop_screen_rect();
+void close_box(console::Console& con) {
+  con.set_attribute(0x0F);
+  con.pop_screen_rect();
 }
 
 struct Warning {
@@ -21,41 +22,39 @@ struct Warning {
 constexpr Warning kWideBox{3, 13, 78, 19, 17};
 constexpr Warning kNarrowBox{10, 14, 70, 20, 18};
 
-void warn(Engine& e, const Warning& box, std::string_view message) {
-  auto& con = e.con;
+void warn(console::Console& con, const Warning& box, std::string_view message) {
   con.draw_double_frame(box.left, box.top, box.right, box.bottom, con.colours().window, true);
   con.put_string("\r\n");
   con.put_string(message);
   con.prompt_enter(box.prompt_row, 0x0F);
-  close_box(e);
+  close_box(con);
 }
 
 }  // namespace
 
-int confirm_exit(Engine& e) {
-  auto& con = e.con;
+bool confirm_exit(console::Console& con) {
   con.draw_double_frame(15, 21, 65, 24, con.colours().window, true);
   con.set_window(28, 22, 65, 24);
   con.put_string("ŽELIŠ ZAPUSTITI PROGRAM?\r\n        (D/N)"_cp);
   int key = con.read_key();
-  close_box(e);
-  return key == 'D' || key == 'd' ? 27 : 0;
+  close_box(con);
+  return key == 'D' || key == 'd';
 }
 
-void warn_line_mismatch(Engine& e) {
-  warn(e, kWideBox, "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
+void warn_line_mismatch(console::Console& con) {
+  warn(con, kWideBox, "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
 }
 
-void warn_conditions_unmet(Engine& e) {
-  warn(e, kWideBox, "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
+void warn_conditions_unmet(console::Console& con) {
+  warn(con, kWideBox, "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
 }
 
-void warn_key_refused(Engine& e) {
-  warn(e, kNarrowBox, "              TIPKA TRENUTNO NI DOVOLJENA!"_cp);
+void warn_key_refused(console::Console& con) {
+  warn(con, kNarrowBox, "              TIPKA TRENUTNO NI DOVOLJENA!"_cp);
 }
 
-void warn_move_locked(Engine& e) {
-  warn(e, kNarrowBox, " SEDAJ PREHOD/RESET NI VEČ DOVOLJEN - PREJ KONČAJ TO VAJO!"_cp);
+void warn_move_locked(console::Console& con) {
+  warn(con, kNarrowBox, " SEDAJ PREHOD/RESET NI VEČ DOVOLJEN - PREJ KONČAJ TO VAJO!"_cp);
 }
 
 namespace {
@@ -99,8 +98,8 @@ constexpr std::string_view kNotAllowed = "                       tipka trenutno 
 
 }  // namespace
 
-void show_help_page(Engine& e) {
-  auto& con = e.con;
+void show_help_page(console::Console& con, int edit_permissions, std::string_view help_f12_line,
+                    bool has_groups) {
   const auto& colours = con.colours();
   con.draw_single_frame(4, 1, 77, 25, colours.window, true);
   con.set_window(6, 2, 77, 25);
@@ -109,9 +108,7 @@ void show_help_page(Engine& e) {
   con.put_string(" GIBANJE PO LINIJSKEM UREJEVALNIKU IN UKAZI ZA UREJANJE \r\n\n");
   con.set_attribute(colours.window);
   for (const auto& line : kEditingKeys) {
-    bool allowed = (e.edit_permissions & line.permission) != 0 ||
-                   (line.permission == allow_insert_toggle && e.work_mode == 4);
-    if (allowed) {
+    if ((edit_permissions & line.permission) != 0) {
       con.put_string(line.full);
     } else {
       con.put_string(line.label);
@@ -124,11 +121,21 @@ void show_help_page(Engine& e) {
   con.put_string(" POMEN OSTALIH TIPK \r\n\r\n");
   con.set_attribute(colours.window);
   for (auto line : kOtherKeys) con.put_string(line);
-  con.put_string(e.profile.help_f12_line);
-  if (e.set.has_groups())
-    con.put_string("    TAB.......prehod na vajo z naslednjo skupino znakov\r\n");
+  con.put_string(help_f12_line);
+  if (has_groups) con.put_string("    TAB.......prehod na vajo z naslednjo skupino znakov\r\n");
   con.prompt_enter(24, colours.page);
-  close_box(e);
+  close_box(con);
+}
+
+std::string ask_product_file_name(console::Console& con) {
+  con.draw_double_frame(1, 11, 80, 18, 0x70, false);
+  con.set_attribute(0x70);
+  con.set_window(20, 13, 80, 14);
+  con.put_string("Vnesi ime datoteke za shranjevanje izdelka!");
+  con.set_window(16, 16, 80, 16);
+  con.put_string("DATOTEKA: ");
+  con.input_line(27, 16, 35, 0x0E, false, false);
+  return std::string(con.input_buffer().text());
 }
 
 }  // namespace drux::session

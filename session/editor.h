@@ -1,4 +1,5 @@
-// The one-line editor on row 22 and the judging of what is typed in it.
+// The one-line editor on row 22 in the session: the line editor's verdicts
+// counted, warned about and shown.
 #pragma once
 
 namespace drux::session {

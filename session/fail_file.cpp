@@ -1,27 +1,28 @@
+#include "session/fail_file.h"
+
 #include <cstdlib>
 #include <string>
 
+#include "console/console.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
 
 namespace drux::session {
 
-void fail_file(Engine& e, std::string_view dos_name, bool clear_screen) {
+void fail_file(console::Console& con, std::string_view dos_name, bool clear_screen) {
   std::string message = std::string(" Ne morem odpreti datoteke ") + std::string(dos_name) + " !";
-  e.con.put_string(message);
+  con.put_string(message);
   if (clear_screen) {
-    e.con.set_window(1, 1, 80, 25);
-    e.con.clear_window();
+    con.set_window(1, 1, 80, 25);
+    con.clear_window();
   }
-  e.con.present();
-  e.con.backend().terminate(1, message);
+  con.present();
+  con.backend().terminate(1, message);
   std::abort();  // terminate never returns
 }
 
-void fail_write(Engine& e, std::string_view dos_name) {
+void fail_write(console::Console& con, std::string_view dos_name) {
   const std::string message =
       std::string(" Ne morem pisati v datoteko ") + std::string(dos_name) + " !";
-  auto& con = e.con;
   con.draw_double_frame(8, 7, 72, 17, 0x70, false);
   con.put_formatted("\r\n%s\r\n\n%s\r\n%s", message.c_str(),
                     "   Disketa je morda polna ali zaščitena pred pisanjem."_cp.c_str(),

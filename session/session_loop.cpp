@@ -4,18 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
-#include "guide/code_table.h"
-#include "guide/keyboard_guide.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/editor.h"
 #include "session/engine.h"
+#include "session/fail_file.h"
 #include "session/session_view.h"
+#include "session/statistics.h"
 #include "session/work_modes.h"
 #include "stats/counters.h"
-#include "stats/records.h"
+#include "stats/product_file.h"
 #include "stats/statistics_page.h"
+#include "stats/viewer.h"
 
 namespace drux::session {
 namespace {
@@ -25,41 +26,44 @@ constexpr std::string_view kBlankLine =
     "                                                                             ";
 static_assert(kBlankLine.size() == kLineWidth);
 
-constexpr int kTypingRow = 22;
-
 // TAB, F4, F9 and F10 leave the exercise; from the fourth stroke on the
 // learner has to finish it first.
-bool move_locked(Engine& e) {
-  if (e.stats.exercise_strokes < kMoveLockStrokes) return false;
-  if (e.work_mode != 7) warn_move_locked(e);
+bool move_locked(console::Console& con, const stats::SessionStats& s, const WorkModeRules& rules) {
+  if (s.exercise_strokes < kMoveLockStrokes) return false;
+  if (rules.follows_template) warn_move_locked(con);
   return true;
 }
 
 void end_of_exercise(Engine& e) {
-  const int choice = stats::close_exercise(e);
+  const int choice = stats::close_exercise(statistics_page(e));
+  empty_line(e.ed);
   if (choice == keys::kEnter)
     restart_exercise(e);
   else if (choice == 'P')
     ask_exercise_number(e);
 }
 
-void with_whole_screen_saved(Engine& e, auto&& body) {
-  e.con.save_console_state();
-  e.con.push_screen_rect(1, 1, 80, 25);
+void with_whole_screen_saved(console::Console& con, auto&& body) {
+  con.save_console_state();
+  con.push_screen_rect(1, 1, 80, 25);
   body();
-  e.con.pop_screen_rect();
-  e.con.restore_console_state();
+  con.pop_screen_rect();
+  con.restore_console_state();
 }
 
 // ESC: answers true when the learner confirmed leaving.
 bool leave(Engine& e) {
-  if (confirm_exit(e) != 27) return false;
+  if (!confirm_exit(e.con)) return false;
   if (e.stats.exercises_done > stats::kSavePromptMinimum) {
-    with_whole_screen_saved(e, [&] {
-      if (stats::ask_save_statistics(e) == 'S') stats::save_statistics(e, false);
+    with_whole_screen_saved(e.con, [&] {
+      if (stats::ask_save_statistics(e.con) == 'S') save_statistics(e, false);
     });
   }
-  if (e.work_mode == 7) with_whole_screen_saved(e, [&] { stats::write_product_summary(e); });
+  if (e.rules().writes_product_file)
+    with_whole_screen_saved(e.con, [&] {
+      if (!stats::write_product_summary(e.product, e.stats, e.con.ticks()))
+        fail_write(e.con, e.product.name);
+    });
   return true;
 }
 
@@ -72,48 +76,49 @@ bool dispatch(Engine& e, int key) {
       if (e.stats.exercise_complete) end_of_exercise(e);
       return false;
     case keys::kEsc: return leave(e);
-    case keys::kF1: show_help_page(e); return false;
+    case keys::kF1:
+      show_help_page(con, e.rules().edit_permissions, e.profile.help_f12_line, e.set.has_groups());
+      return false;
     case keys::kF2:
-      if (e.work_mode == 7) return false;
-      if (e.paper_template == 1)
-        warn_key_refused(e);
+      if (!e.rules().follows_template) return false;
+      if (e.display.paper_template)
+        warn_key_refused(con);
       else
-        toggle_template_line(e, 1);
+        toggle_template_line(con, e.set, e.display, true);
       return false;
     case keys::kF3:
-      if (e.work_mode != 7) toggle_paper_template(e);
+      if (e.rules().follows_template) toggle_paper_template(con, e.set, e.display, e.rules());
       return false;
     case keys::kF4:
-      if (!move_locked(e)) {
-        --e.set.current_exercise;
-        restart_exercise(e);
-      }
+      if (!move_locked(con, e.stats, e.rules())) restart_same_exercise(e);
       return false;
-    case keys::kF6: stats::show_statistics(e, 0); return false;
+    case keys::kF6: stats::show_statistics(statistics_page(e), false); return false;
     case keys::kF7:
-      if (e.work_mode == 7)
-        warn_key_refused(e);
+      if (!e.rules().follows_template)
+        warn_key_refused(con);
       else
         change_work_mode(e);
       return false;
     case keys::kF8:
       con.save_console_state();
-      guide::show_code_table(con);
-      con.pop_screen_rect();
+      e.screens.show_code_table(con);
       con.restore_console_state();
       return false;
     case keys::kF9:
-      if (!move_locked(e)) ask_exercise_number(e);
+      if (!move_locked(con, e.stats, e.rules())) ask_exercise_number(e);
       return false;
     case keys::kF10:
-      if (!move_locked(e)) restart_exercise(e);
+      if (!move_locked(con, e.stats, e.rules())) restart_exercise(e);
       return false;
     case keys::kF12:
-      with_whole_screen_saved(e, [&] { stats::run_statistics_viewer(e); });
+      with_whole_screen_saved(e.con, [&] {
+        stats::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
+                                     e.viewer_program);
+      });
       return false;
     case keys::kTab:
       if (e.set.has_groups()) {
-        if (!move_locked(e)) {
+        if (!move_locked(con, e.stats, e.rules())) {
           e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
           restart_exercise(e);
         }
@@ -124,7 +129,7 @@ bool dispatch(Engine& e, int key) {
   }
   if (edit_key(e, key)) return false;
   // A key typed on a complete line stands for ENTER, end of exercise included.
-  const int complete_before = e.stats.exercise_complete;
+  const bool complete_before = e.stats.exercise_complete;
   type_character(e, key);
   if (!complete_before && e.stats.exercise_complete) end_of_exercise(e);
   return false;
@@ -135,14 +140,13 @@ bool dispatch(Engine& e, int key) {
 void run_session(Engine& e, int left, int top, int width, unsigned char attribute, bool save) {
   auto& con = e.con;
   Editor& ed = e.ed;
-  ed.line_length = static_cast<int>(ed.typed_line.size());
-  ed.cursor_index = ed.line_length;
+  ed.cursor_index = static_cast<int>(ed.typed_line.size());
   con.draw_double_frame(left, top, left + width + 2, top + 2, attribute, save);
   con.set_window(1, 1, 80, 25);
   con.goto_xy(left + width - 6, top + 2);
   con.put_string("Vrivanje");
   con.cursor_show();
-  ed.insert_mode = 1;
+  ed.insert_mode = true;
   for (;;) {
     const std::string_view typed = std::string_view(ed.typed_line).substr(0, kLineWidth);
     con.cursor_hide();
@@ -151,7 +155,7 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
     con.goto_xy(left + 1, top + 1);
     con.put_text(typed);
     con.put_text(kBlankLine.substr(typed.size()));
-    show_cursor_column(e, ed.cursor_index + 1);
+    show_cursor_column(con, ed.cursor_index + 1);
     con.goto_xy(left + 1 + ed.cursor_index, top + 1);
     con.cursor_show();
     const int key = con.read_key();
@@ -163,15 +167,19 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
 
 void restart_exercise(Engine& e) {
   auto& con = e.con;
-  e.stats.exercise_strokes = 0;
-  e.stats.exercise_errors = 0;
-  e.ed.typed_line.clear();
-  e.ed.line_length = 0;
-  e.ed.cursor_index = 0;
+  stats::restart_exercise_counters(e.stats, con.ticks());
+  empty_line(e.ed);
   con.cursor_hide();
-  guide::draw_keyboard_guide(e);
-  clear_message_rows(e);
+  e.screens.present_exercise(e);
+  clear_message_rows(con);
   con.cursor_show();
+}
+
+void restart_same_exercise(Engine& e) {
+  // current_exercise names the exercise on screen by its number, which as
+  // an index is the one after it.
+  --e.set.current_exercise;
+  restart_exercise(e);
 }
 
 void ask_exercise_number(Engine& e) {

@@ -11,6 +11,9 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
 // counters and an empty line.
 void restart_exercise(Engine& e);
 
+// Presents the exercise on screen once more, from its start.
+void restart_same_exercise(Engine& e);
+
 void ask_exercise_number(Engine& e);
 
 }  // namespace drux::session

@@ -1,22 +1,47 @@
 // The fixed fields of the session screen: the status line figures, the
-// auxiliary line above the editor and the two display toggles.
+// auxiliary line above the editor, the template rows and the two display
+// toggles.
 #pragma once
+
+#include <string_view>
+
+#include "session/work_mode_rules.h"
+
+namespace drux::console {
+class Console;
+}
+namespace drux::content {
+struct ExerciseSet;
+}
 
 namespace drux::session {
 
-struct Engine;
+// How the template is shown: F2 hides the auxiliary line, F3 the whole
+// template (the learner works from paper).
+struct TemplateDisplay {
+  bool template_line_visible = true;
+  bool paper_template = false;
+};
 
-void show_exercise_number(Engine& e);
-void show_work_mode(Engine& e);
-void show_cursor_column(Engine& e, int n);
-void show_template_line(Engine& e);
-void toggle_template_line(Engine& e, int redraw);
-void toggle_paper_template(Engine& e);
+void show_exercise_number(console::Console& con, const content::ExerciseSet& set);
+void show_work_mode(console::Console& con, WorkMode mode);
+void show_cursor_column(console::Console& con, int n);
+// The auxiliary line on row 20: the template line to type, or shaded.
+void show_template_line(console::Console& con, const content::ExerciseSet& set,
+                        const TemplateDisplay& display, const WorkModeRules& rules);
+// F2 (with `redraw`, the console state is kept around the drawing).
+void toggle_template_line(console::Console& con, const content::ExerciseSet& set,
+                          TemplateDisplay& display, bool redraw);
+// F3.
+void toggle_paper_template(console::Console& con, const content::ExerciseSet& set,
+                           TemplateDisplay& display, const WorkModeRules& rules);
 // The rows of the template window, written into its interior (the current
 // window, from 2,16): the exercise's lines from `first_line`, or shaded with
-// " DELO S PREDLOGO " while the learner works from paper or in work mode 7.
-void write_template_rows(Engine& e, int first_line);
+// " DELO S PREDLOGO " while the learner works from paper or independently.
+void write_template_rows(console::Console& con, const content::ExerciseSet& set,
+                         const TemplateDisplay& display, const WorkModeRules& rules,
+                         int first_line);
 // Clears rows 24 and 25 with the console state kept.
-void clear_message_rows(Engine& e);
+void clear_message_rows(console::Console& con);
 
 }  // namespace drux::session

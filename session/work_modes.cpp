@@ -1,21 +1,24 @@
 #include "session/work_modes.h"
 
 #include "platform/cp852_literal.h"
+#include "platform/drives.h"
+#include "session/dialogs.h"
 #include "session/engine.h"
+#include "session/fail_file.h"
 #include "session/session_loop.h"
 #include "session/session_view.h"
+#include "session/statistics.h"
 #include "stats/counters.h"
-#include "stats/records.h"
+#include "stats/product_file.h"
 #include "stats/statistics_page.h"
 
 namespace drux::session {
 namespace {
 
-// The editing keys of each work mode, 1 to 7.
-constexpr int kPermissions[8] = {0, 0, 0, allow_backspace, 31, 0, 0, 0};
-
-void show_dialog(Engine& e) {
-  auto& con = e.con;
+// The mode the learner types a digit for; `current` stays on ESC or a
+// digit that names none.
+WorkMode show_dialog(console::Console& con, WorkMode current) {
+  WorkMode chosen = current;
   con.save_console_state();
   con.push_screen_rect(1, 1, 80, 25);
   con.draw_double_frame(1, 1, 80, 19, 0x0B, false);
@@ -39,58 +42,77 @@ void show_dialog(Engine& e) {
   con.draw_single_frame(3, 21, 78, 24, 14, false);
   con.put_string("     VPIŠI ŠTEVILKO ZA NAČIN DELA  (od 1 do 7 ali ESC za preklic)!\r\n"_cp);
   con.put_formatted("          NAČIN DELA JE NAČIN ŠTEVILKA  %1d, NOV NAČIN="_cp.c_str(),
-                    e.work_mode);
+                    number_of(current));
   if (con.input_line(60, 23, 2, 0x70, true, true) == 13) {
-    const char digit = con.input_buffer().bytes[0];
-    if (digit >= '1' && digit <= '7')
-      e.work_mode = digit - '0';
+    const int digit = con.input_buffer().bytes[0] - '0';
+    if (is_work_mode_number(digit))
+      chosen = static_cast<WorkMode>(digit);
     else
       con.beep();
   }
   con.pop_screen_rect();
   con.restore_console_state();
+  return chosen;
 }
 
 }  // namespace
 
-int edit_permissions_of(int mode) {
-  return mode >= 1 && mode <= 7 ? kPermissions[mode] : 0;
+WorkMode ask_work_mode(console::Console& con, WorkMode current) {
+  return show_dialog(con, current);
 }
 
-int choose_work_mode(Engine& e, int preset) {
-  e.previous_work_mode = e.work_mode;
-  if (preset == 0)
-    show_dialog(e);
-  else if (preset >= 1 && preset <= 7)
-    e.work_mode = preset;
-  if (e.work_mode == e.previous_work_mode) return 0;
-  --e.set.current_exercise;
-  e.edit_permissions = edit_permissions_of(e.work_mode);
-  return 1;
+void open_product_file(console::Console& con, stats::ProductFile& product,
+                       const platform::DriveMap& drives, std::string_view user_name,
+                       platform::Date date) {
+  std::string name = ask_product_file_name(con);
+  // A name that would empty a statistics file or a shipped exercise file
+  // is refused, with the reason, and asked again in the same box.
+  for (;;) {
+    if (name.empty()) name = stats::kDefaultProductFile;
+    // The learner's own files are on drive A.
+    name = platform::DriveMap::on_drive(name, 'A');
+    const auto refusal = drives.refuse_to_write(name);
+    if (refusal == platform::DriveMap::Refusal::kNone) break;
+    con.set_window(3, 17, 78, 17);
+    con.clear_window();
+    con.put_string(refusal == platform::DriveMap::Refusal::kKeptFile
+                       ? "V to datoteko se shranjuje statistika. Izberi drugo ime!"
+                       : "Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!");
+    con.beep();
+    con.input_line(27, 16, 35, 0x0E, false, false);
+    name = std::string(con.input_buffer().text());
+  }
+  switch (stats::open_product_file(product, drives, name, user_name, date)) {
+    case stats::WriteResult::kWritten: break;
+    case stats::WriteResult::kNotOpened: fail_file(con, name);
+    case stats::WriteResult::kNotWritten: fail_write(con, name);
+  }
 }
 
 void change_work_mode(Engine& e) {
-  if (choose_work_mode(e, 0) == 0) return;
   auto& con = e.con;
-  if (e.stats.exercises_done > stats::kSavePromptMinimum || e.work_mode == 7) {
+  e.previous_work_mode = e.work_mode;
+  e.work_mode = ask_work_mode(con, e.work_mode);
+  if (e.work_mode == e.previous_work_mode) return;
+  if (e.stats.exercises_done > stats::kSavePromptMinimum || e.rules().writes_product_file) {
     con.save_console_state();
     con.push_screen_rect(1, 1, 80, 25);
-    if (e.work_mode == 7) {
-      stats::open_product_file(e);
-    } else if (stats::ask_save_statistics(e) == 'S') {
+    if (e.rules().writes_product_file) {
+      open_product_file(con, e.product, e.drives, e.user_name, e.system_date);
+    } else if (stats::ask_save_statistics(con) == 'S') {
       // The saved page belongs to the mode its exercises were typed in;
       // afterwards the new mode holds.
-      const int new_mode = e.work_mode;
+      const WorkMode new_mode = e.work_mode;
       e.work_mode = e.previous_work_mode;
-      stats::save_statistics(e, true);
+      save_statistics(e, true);
       e.work_mode = new_mode;
     }
     con.pop_screen_rect();
     con.restore_console_state();
   }
-  show_work_mode(e);
-  stats::clear_totals(e);
-  restart_exercise(e);
+  show_work_mode(con, e.work_mode);
+  stats::clear_totals(e.stats);
+  restart_same_exercise(e);
 }
 
 }  // namespace drux::session

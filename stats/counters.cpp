@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/console.h"
+#include "console/console_snapshot.h"
+#include "content/exercise_set.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
-#include "stats/console_snapshot.h"
-#include "stats/statistics_page.h"
 
 namespace drux::stats {
 namespace {
@@ -15,29 +15,36 @@ int saturating_add(int a, int b) {
   return std::clamp(a + b, kCounterMin, kCounterMax);
 }
 
-std::int32_t elapsed_ticks(session::Engine& e) {
+std::int32_t elapsed_ticks(const SessionStats& s, std::uint32_t now) {
   // Differences of two free-running 32-bit readings survive the wrap.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(e.con.ticks()) -
-                                   static_cast<std::uint32_t>(e.stats.exercise_start_tick));
+  return static_cast<std::int32_t>(now - static_cast<std::uint32_t>(s.exercise_start_tick));
 }
 
 int mark_row(const content::ExerciseSet& set) {
   return 18 - (set.lines_per_exercise - set.line_of_exercise);
 }
 
+void record_exercise(SessionStats& s, int exercise_number) {
+  s.exercises_done = saturating_add(s.exercises_done, 1);
+  if (s.exercises_done > kMaxRecords) return;
+  const auto row = static_cast<std::size_t>(s.exercises_done);
+  s.records.exercise_number[row] = exercise_number;
+  s.records.speed[row] = s.exercise_speed;
+  s.records.errors[row] = s.exercise_errors;
+}
+
 }  // namespace
 
-void count_stroke(session::Engine& e) {
-  e.stats.exercise_strokes = saturating_add(e.stats.exercise_strokes, 1);
+void count_stroke(SessionStats& s) {
+  s.exercise_strokes = saturating_add(s.exercise_strokes, 1);
 }
 
-void count_errors(session::Engine& e, int n) {
-  e.stats.exercise_errors = saturating_add(e.stats.exercise_errors, n);
+void count_errors(SessionStats& s, int n) {
+  s.exercise_errors = saturating_add(s.exercise_errors, n);
 }
 
-void measure_exercise(session::Engine& e) {
-  auto& s = e.stats;
-  s.exercise_seconds = elapsed_ticks(e) / kTicksPerSecond;
+void measure_exercise(SessionStats& s, std::uint32_t now) {
+  s.exercise_seconds = elapsed_ticks(s, now) / kTicksPerSecond;
   // Within the first tick there is no time to divide by yet.
   s.exercise_speed = s.exercise_seconds > 0 ? s.exercise_strokes * 60.0 / s.exercise_seconds : 0.0;
 }
@@ -51,61 +58,56 @@ TimeSplit split_duration(double seconds) {
   return t;
 }
 
-void finish_line(session::Engine& e, int mark) {
-  auto& con = e.con;
-  auto& set = e.set;
-  auto& s = e.stats;
-  ConsoleSnapshot keep(con);
+double error_percent(int errors, int strokes) {
+  return errors != 0 && strokes >= 1 ? errors * 100.0 / strokes : 0.0;
+}
+
+bool advance_line(content::ExerciseSet& set, SessionStats& s, std::uint32_t now) {
+  ++set.line_of_exercise;
+  if (set.line_of_exercise <= set.lines_per_exercise) return false;
+  s.exercise_complete = true;
+  measure_exercise(s, now);
+  record_exercise(s, set.current_exercise);
+  set.line_of_exercise = 1;
+  set.current_line -= set.lines_per_exercise;
+  return true;
+}
+
+void finish_line(console::Console& con, content::ExerciseSet& set, SessionStats& s, bool advance) {
+  console::ConsoleSnapshot keep(con);
   con.set_window(1, 1, 80, 25);
-  if (mark == 1) {
+  if (advance) {
     con.set_attribute(con.colours().work);
     con.goto_xy(1, mark_row(set));
     con.put_string("║"_cp);
-    ++set.line_of_exercise;
-  }
-  if (set.line_of_exercise > set.lines_per_exercise) {
-    s.exercise_complete = 1;
-    measure_exercise(e);
-    s.exercises_done = saturating_add(s.exercises_done, 1);
-    if (s.exercises_done <= kMaxRecords) {
-      const auto row = static_cast<std::size_t>(s.exercises_done);
-      s.records.exercise_number[row] = set.current_exercise;
-      s.records.speed[row] = s.exercise_speed;
-      s.records.errors[row] = s.exercise_errors;
-    }
-    set.line_of_exercise = 1;
-    set.current_line -= set.lines_per_exercise;
+    advance_line(set, s, con.ticks());
   }
   con.set_attribute(0xF0);
   con.goto_xy(1, mark_row(set));
   con.put_string("»"_cp);
 }
 
-int close_exercise(session::Engine& e) {
-  auto& s = e.stats;
+void add_to_totals(SessionStats& s, int net_error_penalty, std::uint32_t now) {
   s.total_errors = saturating_add(s.total_errors, s.exercise_errors);
   s.total_strokes = saturating_add(s.total_strokes, s.exercise_strokes);
-  s.exercise_seconds = elapsed_ticks(e) / kTicksPerSecond;
+  s.exercise_seconds = elapsed_ticks(s, now) / kTicksPerSecond;
   s.total_seconds += s.exercise_seconds;
   if (s.total_seconds > 0) {
     // The net stroke count is a 16-bit number and may go below zero.
-    const int strokes = std::clamp(s.total_strokes - e.profile.net_error_penalty * s.total_errors,
-                                   kCounterMin, kCounterMax);
+    const int strokes =
+        std::clamp(s.total_strokes - net_error_penalty * s.total_errors, kCounterMin, kCounterMax);
     s.total_speed = strokes * 60.0 / s.total_seconds;
   }
-  const int choice = show_statistics(e, 0);
-  e.ed.typed_line.clear();
-  e.ed.line_length = 0;
-  e.ed.cursor_index = 0;
-  s.exercise_complete = 0;
-  s.exercise_strokes = 0;
-  start_exercise_clock(e);
-  s.exercise_errors = 0;
-  return choice;
 }
 
-void clear_totals(session::Engine& e) {
-  auto& s = e.stats;
+void restart_exercise_counters(SessionStats& s, std::uint32_t now) {
+  s.exercise_complete = false;
+  s.exercise_strokes = 0;
+  s.exercise_errors = 0;
+  start_exercise_clock(s, now);
+}
+
+void clear_totals(SessionStats& s) {
   s.total_strokes = 0;
   s.total_errors = 0;
   s.exercises_done = 0;
@@ -114,8 +116,8 @@ void clear_totals(session::Engine& e) {
   s.total_speed = 0;
 }
 
-void start_exercise_clock(session::Engine& e) {
-  e.stats.exercise_start_tick = static_cast<std::int32_t>(e.con.ticks());
+void start_exercise_clock(SessionStats& s, std::uint32_t now) {
+  s.exercise_start_tick = static_cast<std::int32_t>(now);
 }
 
 }  // namespace drux::stats

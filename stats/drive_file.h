@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-namespace drux::session {
-struct Engine;
+namespace drux::platform {
+struct DriveMap;
 }
 
 namespace drux::stats {
@@ -14,6 +14,10 @@ namespace drux::stats {
 // when the file is written. Null when the drive is not mapped or the file
 // cannot be opened. Files are binary: the line ends are written as CR LF by
 // the callers.
-std::FILE* open_drive_file(const session::Engine& e, std::string_view dos_name, const char* mode);
+// How writing one of them went: a failed write is never a success.
+enum class WriteResult { kWritten, kNotOpened, kNotWritten };
+
+std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view dos_name,
+                           const char* mode);
 
 }  // namespace drux::stats

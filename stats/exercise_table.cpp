@@ -1,7 +1,7 @@
 #include "stats/exercise_table.h"
 
+#include "console/console.h"
 #include "platform/cp852_literal.h"
-#include "session/engine.h"
 
 namespace drux::stats {
 namespace {
@@ -38,16 +38,14 @@ void break_page(console::Console& con, std::uint8_t box) {
 
 }  // namespace
 
-void draw_exercise_table(session::Engine& e, const std::function<void()>& page_full) {
-  auto& con = e.con;
-  auto& rec = e.stats.records;
-  const std::uint8_t box = e.profile.accent;
-  const std::uint8_t box_blink = e.profile.accent_blink;
-  const int rows = recorded_rows(e.stats);
+void draw_exercise_table(console::Console& con, const SessionStats& s, const StatsProfile& profile,
+                         int number_base, const std::function<void()>& page_full) {
+  const auto& rec = s.records;
+  const std::uint8_t box = profile.accent;
+  const std::uint8_t box_blink = profile.accent_blink;
+  const int rows = recorded_rows(s);
 
   con.set_window(3, 11, 78, 23);
-  // The row before the first one counts as its predecessor in order.
-  rec.exercise_number[0] = rec.exercise_number[1] - 1;
   write_headers(con);
   int column = kFirstColumn;
   int in_column = 0;
@@ -67,15 +65,16 @@ void draw_exercise_table(session::Engine& e, const std::function<void()>& page_f
     }
     const auto k = static_cast<std::size_t>(i);
     const int number = rec.exercise_number[k];
-    const int before = rec.exercise_number[k - 1];
+    // The first row counts as following its predecessor in order.
+    const int before = i == 1 ? number - 1 : rec.exercise_number[k - 1];
     if (number == before)
       con.set_attribute(box_blink);
     else if (number == before + 1)
       con.set_attribute(box);
     else
       con.set_attribute(0x70);
-    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(), content::shown_number(e.set, number),
-                      rec.speed[k], rec.errors[k]);
+    con.put_formatted("║%3d│%5.1lf│%-4d║\r\n"_cp.c_str(), number_base + number, rec.speed[k],
+                      rec.errors[k]);
     ++in_column;
   }
 }

@@ -4,15 +4,20 @@
 
 #include <functional>
 
-namespace drux::session {
-struct Engine;
+#include "stats/session_stats.h"
+#include "stats/stats_profile.h"
+
+namespace drux::console {
+class Console;
 }
 
 namespace drux::stats {
 
-// Draws rows 1 .. recorded_rows from column 3, row 11. When a page is full
-// and more rows follow, `page_full` runs (if given) before the page break
-// asks for a key and clears the table for the next page.
-void draw_exercise_table(session::Engine& e, const std::function<void()>& page_full);
+// Draws rows 1 .. recorded_rows from column 3, row 11, each exercise under
+// the number it is shown with (`number_base` plus its own). When a page is
+// full and more rows follow, `page_full` runs (if given) before the page
+// break asks for a key and clears the table for the next page.
+void draw_exercise_table(console::Console& con, const SessionStats& s, const StatsProfile& profile,
+                         int number_base, const std::function<void()>& page_full);
 
 }  // namespace drux::stats

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "platform/line_index.h"
 
 namespace drux::stats {

@@ -9,7 +9,7 @@ namespace drux::stats {
 
 inline constexpr double kTicksPerSecond = 18.2;
 inline constexpr int kSavePromptMinimum = 1;
-// Slot 0 guards the colouring of the first row; rows 1..99 hold exercises.
+// Rows 1..99 hold exercises; slot 0 is not used.
 inline constexpr int kRecordSlots = 100;
 inline constexpr int kMaxRecords = kRecordSlots - 1;
 // The counters are 16-bit: they stop here instead of wrapping.
@@ -35,7 +35,7 @@ struct SessionStats {
   double exercise_error_percent = 0;
   double total_speed = 0;
   double exercise_speed = 0;
-  int exercise_complete = 0;
+  bool exercise_complete = false;
   std::int32_t exercise_start_tick = 0;
   double exercise_seconds = 0;
   ExerciseRecords records;

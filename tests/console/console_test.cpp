@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/keys.h"
 
 namespace drux::console {
 namespace {
@@ -314,7 +315,7 @@ TEST_F(ConsoleTest, PromptsDrawBetweenBlinkingMarkers) {
     k.goto_xy(1, 20);
     k.put_string(std::string(80, '.'));
     k.set_window(5, 5, 9, 9);
-    b.push_key(13);
+    b.push_key(keys::kEnter);
     if (c.which == 0) k.prompt_any_key(20, 0x70);
     if (c.which == 1) k.prompt_enter(20, 0x70);
     if (c.which == 2) {
@@ -350,7 +351,7 @@ TEST_F(ConsoleTest, PromptsHideTheCursorWhileTheyWait) {
 }
 
 TEST_F(ConsoleTest, PromptEnterBeepsAtEveryOtherKey) {
-  backend.push_keys({27, 'a', 359, 32, 13, 'z'});
+  backend.push_keys({keys::kEsc, 'a', keys::kF1, 32, keys::kEnter, 'z'});
   con.prompt_enter(24, 0x0F);
   EXPECT_EQ(backend.beeps(), 4);
   EXPECT_EQ(backend.keys_left(), 1u);
@@ -386,6 +387,12 @@ struct InputCase {
   std::string text;
   int beeps;
 };
+
+// Test names carry the printed parameter: its name, not its bytes, which
+// differ from run to run.
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InputLine : public ::testing::TestWithParam<InputCase> {};
 
@@ -429,7 +436,7 @@ TEST_F(ConsoleTest, InputLineClearsWidthPlusTwoColumnsAndEchoesTheText) {
   EXPECT_EQ(backend.presented_cursor_column(), 39);  // after the last character
   EXPECT_EQ(backend.presented_cursor_row(), 8);
   // The buffer keeps what was typed and is cleared by the next entry.
-  backend.push_key(13);
+  backend.push_key(keys::kEnter);
   con.input_line(37, 8, 4, 0x70, true, true);
   EXPECT_EQ(con.input_buffer().text(), "");
 }

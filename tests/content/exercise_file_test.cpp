@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "content/exercise_file_reader.h"
 #include "content/file_picker.h"
 #include "platform/cp852.h"
 #include "support/harness.h"
@@ -212,15 +213,42 @@ std::vector<ReaderCase> reader_cases() {
                    {{1, 13}},
                    2});
   cases.push_back({"ControlCharactersAreData",
-                   "5 = 1 T\nGlava\nab\0cd\n\x07\x08\x1A"
+                   "5 = 1 T\nGlava\nab\0cd\n\x07\x08"
                    "x\nlast\r\n"s,
                    {{1, "ab cd"},
                     {2,
-                     "\x07\x08\x1A"
+                     "\x07\x08"
                      "x"},
                     {3, "last"}},
                    {{1, 5}},
                    2});
+  // As in DOS text mode, the first Ctrl+Z ends the file wherever it stands:
+  // on a line of its own it would otherwise be a line no key can type.
+  cases.push_back({"CtrlZOnALineOfItsOwnEndsTheFile",
+                   join({"5 = 2 T", "Glava", "a", "b", "c", "\x1A", "Glava", "d", "e", "f"}),
+                   {{1, "a"}, {3, "c"}},
+                   {{1, 5}, {2, 5}},
+                   2});
+  cases.push_back(
+      {"CtrlZFirstLeavesNothing", "\x1A" + join({"5 = 1 T", "Glava", "a", "b", "c"}), {}, {}, 1});
+  // What follows the Ctrl+Z cannot make a UTF-8 file look like code page 852.
+  cases.push_back({"BytesAfterCtrlZDoNotDecideTheEncoding",
+                   join({"5 = 1 T", "Glava", "čaj", "b", "c"}) + "\x1A\xFF\xFE",
+                   {{1,
+                     "\x9F"
+                     "aj"},
+                    {2, "b"},
+                    {3, "c"}},
+                   {{1, 5}},
+                   2});
+  cases.push_back({"CtrlZInsideALineEndsTheFileThere",
+                   join({"5 = 1 T", "Glava",
+                         "ab\x1A"
+                         "cd",
+                         "x", "y"}),
+                   {{1, "ab"}},
+                   {{1, 5}},
+                   1});
   cases.push_back({"LoneCarriageReturnStaysInTheLine",
                    "5 = 1 T\nGlava\nab\rcd\nx\ny\n",
                    {{1, "ab\rcd"}, {2, "x"}, {3, "y"}},
@@ -233,6 +261,12 @@ std::vector<ReaderCase> reader_cases() {
                    2});
   for (int i = 1; i <= 100; ++i) cases.back().stages[i] = 32767;
   return cases;
+}
+
+// Test names carry the printed parameter: its name, not its bytes, which
+// differ from run to run.
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class Reader : public ::testing::TestWithParam<ReaderCase> {};
@@ -306,13 +340,15 @@ struct Loader : ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(drive); }
   bool drives_resolve() { return h.e.drives.resolve("C:\\ZVK\\VAJE\\X.TXT").has_value(); }
+  bool load(const std::string& dos_path) {
+    return content::load_exercise_file(h.con, h.e.drives, {"", dos_path, {}}, h.e.set);
+  }
 };
 
 TEST_F(Loader, UnopenableFileIsReportedOnRow24) {
-  h.e.exercise_file_path = "C:\\ZVK\\VAJE\\NI.TXT";
   h.con.set_window(35, 4, 49, 23);
   h.con.set_attribute(0x0E);
-  EXPECT_EQ(content::load_exercise_file(h.e), -1);
+  EXPECT_FALSE(load("C:\\ZVK\\VAJE\\NI.TXT"));
   EXPECT_EQ(h.text(2, 24, 64),
             "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>C:\\ZVK\\VAJE\\NI.TXT");
   EXPECT_EQ(h.ch(1, 24), ' ');
@@ -326,11 +362,8 @@ TEST_F(Loader, AFileThatIsNotARegularFileIsUnopenable) {
   std::filesystem::create_directory(drive / "ZVK" / "VAJE" / "MAPA.TXT");
   for (const char* name : {"CEV.TXT", "MAPA.TXT"}) {
     SCOPED_TRACE(name);
-    Harness fresh{programs::molva_profile()};
-    fresh.e.drives.roots['C'] = drive;
-    fresh.e.exercise_file_path = std::string("C:\\ZVK\\VAJE\\") + name;
-    EXPECT_EQ(content::load_exercise_file(fresh.e), -1);
-    EXPECT_EQ(fresh.text(2, 24, 46), "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>");
+    EXPECT_FALSE(load(std::string("C:\\ZVK\\VAJE\\") + name));
+    EXPECT_EQ(h.text(2, 24, 46), "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>");
   }
 }
 
@@ -353,12 +386,13 @@ TEST_F(Loader, UnopenableLongPathStaysOnTheLastTwoRows) {
     fresh.con.goto_xy(1, 1);
     fresh.con.put_string("STATUS");
     fresh.con.set_window(35, 4, 49, 23);  // the picker's list window is current
-    fresh.e.exercise_file_path = "C:\\ZVK\\VAJE\\" + name;
-    EXPECT_EQ(content::load_exercise_file(fresh.e), -1);
+    const std::string path = "C:\\ZVK\\VAJE\\" + name;
+    EXPECT_FALSE(
+        content::load_exercise_file(fresh.con, fresh.e.drives, {name, path, {}}, fresh.e.set));
 
     EXPECT_EQ(fresh.text(1, 1, 6), "STATUS");
     const std::string shown = fresh.text(2, 24, 79) + fresh.text(1, 25, 80);
-    const std::string message = text + fresh.e.exercise_file_path;
+    const std::string message = text + path;
     if (message.size() <= 158) {
       EXPECT_EQ(shown, message + std::string(159 - message.size(), ' '));
     } else {
@@ -372,8 +406,7 @@ TEST_F(Loader, ReadsTheChosenFile) {
   if (!drives_resolve()) GTEST_SKIP() << "drive mapping not available yet";
   std::ofstream(drive / "ZVK" / "VAJE" / "PRVA.TXT", std::ios::binary)
       << "6 = 1 Naslov\r\nGlava\r\nrrr\r\nuuu\r\nruj\r\n\x1A";
-  h.e.exercise_file_path = "C:\\ZVK\\VAJE\\PRVA.TXT";
-  EXPECT_EQ(content::load_exercise_file(h.e), 0);
+  EXPECT_TRUE(load("C:\\ZVK\\VAJE\\PRVA.TXT"));
   EXPECT_EQ(h.e.set.line(1), "rrr");
   EXPECT_EQ(h.e.set.line(3), "ruj");
   EXPECT_EQ(h.e.set.guide_stage[1], 6);
@@ -383,8 +416,7 @@ TEST_F(Loader, ReadsTheChosenFile) {
 TEST_F(Loader, AFolderCannotBeLoaded) {
   if (!drives_resolve()) GTEST_SKIP() << "drive mapping not available yet";
   std::filesystem::create_directories(drive / "ZVK" / "VAJE" / "MAPA");
-  h.e.exercise_file_path = "C:\\ZVK\\VAJE\\MAPA";
-  EXPECT_EQ(content::load_exercise_file(h.e), -1);
+  EXPECT_FALSE(load("C:\\ZVK\\VAJE\\MAPA"));
   EXPECT_EQ(h.text(2, 24, 46), "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>");
 }
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <random>
 
-#include "console/keys.h"
 #include "content/exercise_file.h"
 #include "platform/cp852.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -48,7 +48,8 @@ struct Picker : ::testing::Test {
   std::string pick(std::initializer_list<int> keys) {
     for (int k : keys) h.backend.push_key(k);
     try {
-      return pick_exercise_file(h.e, folder_files(folder), 34, 3, kNormal, kHighlight);
+      auto chosen = pick_exercise_file(h.con, folder_files(folder), 34, 3, kNormal, kHighlight);
+      return chosen ? chosen->name : "";
     } catch (const platform::ScriptExhausted&) {
       return "<open>";
     }
@@ -85,10 +86,10 @@ struct Picker : ::testing::Test {
 TEST_F(Picker, OneFileIsShownAndChosenWithEnter) {
   make_files({"DOMACA.TXT"});
   h.backend.push_key(keys::kEnter);
-  auto name = pick_exercise_file(h.e, folder_files(folder), 34, 3, kNormal, kHighlight);
-  EXPECT_EQ(name, "DOMACA.TXT");
-  EXPECT_EQ(h.e.exercise_file_name, "DOMACA.TXT");
-  EXPECT_EQ(h.e.file_not_chosen, 0);
+  auto chosen = pick_exercise_file(h.con, folder_files(folder), 34, 3, kNormal, kHighlight);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->name, "DOMACA.TXT");
+  EXPECT_EQ(chosen->host, folder / "DOMACA.TXT");
   EXPECT_TRUE(row_is(1, "DOMACA.TXT", kHighlight));
   EXPECT_EQ(list_row(2), std::string(14, ' '));
   expect_frame_whole();
@@ -102,9 +103,8 @@ TEST_F(Picker, OneFileIsShownAndChosenWithEnter) {
 
 TEST_F(Picker, EscChoosesNothing) {
   make_files({"A.TXT", "B.TXT"});
-  EXPECT_EQ(pick({keys::kDown, keys::kEsc}), "");
-  EXPECT_EQ(h.e.exercise_file_name, "");
-  EXPECT_EQ(h.e.file_not_chosen, 1);
+  h.backend.push_keys({keys::kDown, keys::kEsc});
+  EXPECT_FALSE(pick_exercise_file(h.con, folder_files(folder), 34, 3, kNormal, kHighlight));
 }
 
 TEST_F(Picker, TwentyFiveFilesScrollUnderAWholeFrame) {
@@ -176,9 +176,7 @@ TEST_F(Picker, EmptyOrMissingFolderSaysSoAndWaitsForEnterOrEsc) {
     auto where = missing ? folder / "NI" : folder;
     for (int k : {int('a'), keys::kDown, keys::kUp, keys::kF1, missing ? keys::kEsc : keys::kEnter})
       fresh.backend.push_key(k);
-    auto name = pick_exercise_file(fresh.e, folder_files(where), 34, 3, kNormal, kHighlight);
-    EXPECT_EQ(name, "");
-    EXPECT_EQ(fresh.e.file_not_chosen, 1);
+    EXPECT_FALSE(pick_exercise_file(fresh.con, folder_files(where), 34, 3, kNormal, kHighlight));
     EXPECT_EQ(fresh.backend.keys_left(), 0u);
     EXPECT_EQ(fresh.text(35, 4, 14), "NE NAJDEM  *.*");
     EXPECT_EQ(fresh.attr(35, 4), kNormal);
@@ -257,14 +255,14 @@ TEST(ChooseExerciseFile, PicksFromTheExercisesFolderOfDriveC) {
     GTEST_SKIP() << "drive mapping not available yet";
   }
   h.backend.push_keys({keys::kDown, keys::kEnter});
-  content::choose_exercise_file(h.e);
-  EXPECT_EQ(h.e.exercise_file_name, "PRVA.TXT");
-  EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\PRVA.TXT");
-  EXPECT_EQ(h.e.file_not_chosen, 0);
+  auto chosen = content::choose_exercise_file(h.con, h.e.drives);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->name, "PRVA.TXT");
+  EXPECT_EQ(chosen->dos_path, "C:\\ZVK\\VAJE\\PRVA.TXT");
   EXPECT_TRUE(h.con.cursor_visible());
   EXPECT_FALSE(h.backend.presented_cursor_visible());
   EXPECT_EQ(h.text(35, 4, 14), entry("DRUGA.TXT"));
-  EXPECT_EQ(content::load_exercise_file(h.e), 0);
+  EXPECT_TRUE(content::load_exercise_file(h.con, h.e.drives, *chosen, h.e.set));
   EXPECT_EQ(h.e.set.line(2), "hhh");
   std::filesystem::remove_all(drive);
 }
@@ -299,27 +297,25 @@ TEST(ChooseExerciseFile, EveryEntryOpensItsOwnHostFile) {
     h.e.drives.roots['C'] = drive;
     for (std::size_t k = 0; k < i; ++k) h.backend.push_key(keys::kDown);
     h.backend.push_key(keys::kEnter);
-    content::choose_exercise_file(h.e);
+    auto chosen = content::choose_exercise_file(h.con, h.e.drives);
+    ASSERT_TRUE(chosen);
     const int row = 4 + static_cast<int>(i);
     EXPECT_EQ(h.text(35, row, 14), entry(files[i].shown));
     EXPECT_EQ(h.attr(35, row), kHighlight);
-    EXPECT_EQ(h.e.exercise_file_name, files[i].shown);
-    EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\" + files[i].shown);
+    EXPECT_EQ(chosen->name, files[i].shown);
+    EXPECT_EQ(chosen->dos_path, "C:\\ZVK\\VAJE\\" + files[i].shown);
 
-    EXPECT_EQ(content::load_exercise_file(h.e), 0);
+    EXPECT_TRUE(content::load_exercise_file(h.con, h.e.drives, *chosen, h.e.set));
     EXPECT_EQ(h.e.set.line(1), "vaja" + std::to_string(i));
     EXPECT_EQ(h.e.set.guide_stage[1], 3);
   }
   std::filesystem::remove_all(drive);
 }
 
-TEST(ChooseExerciseFile, EscKeepsTheFolderAsThePath) {
+TEST(ChooseExerciseFile, EscChoosesNoFile) {
   Harness h{programs::molva_profile()};
   h.backend.push_key(keys::kEsc);
-  content::choose_exercise_file(h.e);
-  EXPECT_EQ(h.e.exercise_file_name, "");
-  EXPECT_EQ(h.e.exercise_file_path, "C:\\ZVK\\VAJE\\");
-  EXPECT_EQ(h.e.file_not_chosen, 1);
+  EXPECT_FALSE(content::choose_exercise_file(h.con, h.e.drives));
   EXPECT_TRUE(h.con.cursor_visible());
 }
 

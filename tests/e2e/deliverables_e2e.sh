@@ -89,10 +89,10 @@ check_install() {
   local program name
   for program in drux drux2 molvkor molva; do
     [[ -x $prefix/bin/$program ]] || e2e_fail "$s" "bin/$program not installed"
-    [[ -s $prefix/share/man/man6/$program.6 ]] || e2e_fail "$s" "share/man/man6/$program.6 not installed"
-    if command -v man >/dev/null 2>&1 && man -M "$prefix/share/man" -w 6 "$program" >/dev/null 2>&1; then
-      MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" 6 "$program" 2>/dev/null |
-        grep -qiE "^ *$program +-" || e2e_fail "$s" "man 6 $program has no NAME line"
+    [[ -s $prefix/share/man/man1/$program.1 ]] || e2e_fail "$s" "share/man/man1/$program.1 not installed"
+    if command -v man >/dev/null 2>&1 && man -M "$prefix/share/man" -w 1 "$program" >/dev/null 2>&1; then
+      MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" 1 "$program" 2>/dev/null |
+        grep -qiE "^ *$program +-" || e2e_fail "$s" "man 1 $program has no NAME line"
     fi
   done
   for name in "$bundled"/*.TXT; do

@@ -166,8 +166,7 @@ check_mode_change() {
 # Work mode 7: the header, the two lines as typed, padded to 77, and the
 # summary whose last line has no line end.
 check_product() {
-  local s=product a
-  a=$(flows_a "$s")
+  local s=product
   flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
   flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
   local date
@@ -175,14 +174,7 @@ check_product() {
   e2e_type "$s" "Ana"
   e2e_key "$s" Enter
   flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
-  e2e_key "$s" F7
-  flows_expect "$s" "F7: no work-mode dialog" e2e_wait_for "$s" "NOV NAČIN=" || return
-  e2e_type "$s" "7"
-  e2e_key "$s" Enter
-  flows_expect "$s" "no product file prompt" e2e_wait_for "$s" "DATOTEKA:" || return
-  e2e_type "$s" 'a:\izdelek.txt'
-  e2e_key "$s" Enter
-  flows_expect "$s" "work mode 7 not shown" e2e_wait_row "$s" 1 "N=7" || return
+  flows_to_mode7 "$s" 'a:\izdelek.txt' || return
   local line1="Prva vrstica: čaša, šipek in žaba." line2=" -- druga; z ločili & znaki %d"
   e2e_type "$s" "$line1"
   e2e_key "$s" Enter
@@ -190,14 +182,8 @@ check_product() {
   e2e_type "$s" "$line2"
   e2e_key "$s" Enter
   flows_expect "$s" "line 2 not shown on row 24" e2e_wait_row "$s" 24 "druga; z ločili" || return
-  e2e_escape "$s"
-  flows_expect "$s" "ESC: no question" e2e_wait_for "$s" "ŽELIŠ ZAPUSTITI PROGRAM?" || return
-  e2e_key "$s" d
-  flows_expect "$s" "the program did not end" e2e_wait_end "$s" || return
-
-  local file=$a/izdelek.txt
-  [[ -f $file ]] || file=$a/IZDELEK.TXT
-  [[ -f $file ]] || { e2e_fail "$s" "no product file on drive A: $(ls "$a")"; return; }
+  local file
+  file=$(flows_leave_mode7 "$s" izdelek.txt) || return
   local strokes=$((${#line1} + ${#line2} + 2)) got
   got=$(flows_to_utf8 "$file")
   local header body1 body2 sum1 sum2 sum3

@@ -129,6 +129,35 @@ flows_wait_file() {
   return 1
 }
 
+# flows_to_mode7 SESSION FILE: from an exercise, F7 into work mode 7 with
+# FILE (a DOS name) as the product file.
+flows_to_mode7() {
+  local s=$1
+  e2e_key "$s" F7
+  flows_expect "$s" "F7: no work-mode dialog" e2e_wait_for "$s" "NOV NAČIN=" || return
+  e2e_type "$s" "7"
+  e2e_key "$s" Enter
+  flows_expect "$s" "no product file prompt" e2e_wait_for "$s" "DATOTEKA:" || return
+  e2e_type "$s" "$2"
+  e2e_key "$s" Enter
+  flows_expect "$s" "work mode 7 not shown" e2e_wait_row "$s" 1 "N=7"
+}
+
+# flows_leave_mode7 SESSION NAME: ESC and D end the program; prints the
+# path of the product file NAME (a file name of drive A, in either case).
+flows_leave_mode7() {
+  local s=$1 a
+  e2e_escape "$s"
+  flows_expect "$s" "ESC: no question" e2e_wait_for "$s" "ŽELIŠ ZAPUSTITI PROGRAM?" || return
+  e2e_key "$s" d
+  flows_expect "$s" "the program did not end" e2e_wait_end "$s" || return
+  a=$(flows_a "$s")
+  local file=$a/$2
+  [[ -f $file ]] || file=$a/${2^^}
+  [[ -f $file ]] || { e2e_fail "$s" "no product file on drive A: $(ls "$a")"; return 1; }
+  echo "$file"
+}
+
 # flows_type_lines SESSION LINE...: each line typed and ended with ENTER.
 flows_type_lines() {
   local s=$1 line

@@ -226,24 +226,36 @@ check_arrows() {
   e2e_ok "$s" "Up and Down under TERM=$term"
 }
 
-# A locale without UTF-8: a readable screen of ASCII stand-ins, and one
-# note on stderr once the program has ended.
+# A locale whose character set has no č, š, ž (C): the screen says so in
+# ASCII, with the fix, before any title; a key gives the terminal back with
+# status 2, and no exercise ever asks for a letter the screen cannot show.
 check_ascii() {
   local s=ascii
   E2E_ENV="LANG=C LC_ALL=C" e2e_start "$s" "$(e2e_program drux)" ||
     { e2e_fail "$s" "tmux did not start"; return; }
-  expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
-  [[ $(e2e_row "$s" 2) == "  +====="* ]] || e2e_fail "$s" "the title frame is not drawn with + and ="
+  expect "$s" "no notice" e2e_wait_for "$s" "LANG=C.UTF-8 drux" || return
+  e2e_screen "$s" | grep -q "Uporabnik prijavi se" && e2e_fail "$s" "the title came with the notice"
   LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(e2e_screen "$s")" && e2e_fail "$s" "non-ASCII on the screen"
-  e2e_escape "$s"
-  expect "$s" "no session" e2e_wait_for "$s" "VAJA=001" || return
-  e2e_escape "$s"
-  e2e_key "$s" d
+  e2e_key "$s" x
   expect "$s" "did not end" e2e_wait_end "$s" || return
-  local notes
-  notes=$(grep -c "UTF-8" "$E2E_TMP/$s.err")
-  [[ $notes == 1 ]] || e2e_fail "$s" "the UTF-8 note came $notes times"
-  e2e_ok "$s" "ASCII stand-ins and one note: $(cat "$E2E_TMP/$s.err")"
+  [[ $(e2e_status "$s") == 2 ]] || e2e_fail "$s" "exit status $(e2e_status "$s") instead of 2"
+  e2e_cooked "$(e2e_stty "$s")" || e2e_fail "$s" "terminal left without icanon/echo"
+  [[ $(e2e_pane_flag "$s" alternate_on) == 0 ]] || e2e_fail "$s" "left on the alternate screen"
+  grep -q "LANG=C.UTF-8" "$E2E_TMP/$s.err" || e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
+  e2e_ok "$s" "notice with the fix, then status 2: $(e2e_stderr "$s")"
+}
+
+# Terminals that cannot place the cursor: refused like an unknown one.
+check_dumb() {
+  local s=dumb-$1
+  E2E_ENV="TERM=$1 TERMINFO=$E2E_TMP/terminfo" e2e_start "$s" "$(e2e_program drux)" ||
+    { e2e_fail "$s" "tmux did not start"; return; }
+  expect "$s" "did not end" e2e_wait_end "$s" || return
+  [[ $(e2e_status "$s") == 2 ]] || e2e_fail "$s" "exit status $(e2e_status "$s") instead of 2"
+  grep -q "TERM=$1 ne zna premikati kazalca" "$E2E_TMP/$s.err" ||
+    e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
+  e2e_cooked "$(e2e_stty "$s")" || e2e_fail "$s" "terminal left without icanon/echo"
+  e2e_ok "$s" "refused: $(e2e_stderr "$s")"
 }
 
 # A terminal type without a terminfo entry: a clear message and status 2.
@@ -271,13 +283,20 @@ e2e_wait_for_file() {
 run_all() {
   case $1 in
     ascii) check_ascii ;;
+    dumb-*) check_dumb "${1#dumb-}" ;;
     unknown) check_unknown ;;
     arrows-*) check_arrows "${1#arrows-}" ;;
     *) check_term "$1" ;;
   esac
 }
 
-cases=("${TERMS[@]}" ascii unknown)
+cases=("${TERMS[@]}" ascii unknown dumb-dumb)
+# An entry of our own that can do everything but place the cursor.
+if command -v tic >/dev/null 2>&1 &&
+  printf 'drux-nocup|a terminal without cursor addressing,\n\tam, cols#80, lines#25, bel=^G, clear=\\E[H\\E[2J, cr=\\r,\n' |
+  tic -x -o "$E2E_TMP/terminfo" - 2>/dev/null; then
+  cases+=(dumb-drux-nocup)
+fi
 for term in "${TERMS[@]}"; do
   [[ $term == vt100 ]] || cases+=("arrows-$term")
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "/?" and "/h" in any case print the usage line and end with status 0,
-# without a terminal; any other start without a terminal is refused with a
-# message and status 2.
+# without a terminal, and so do --help and --version; any other start
+# without a terminal is refused with a message and status 2.
 . "$(dirname "$0")/lib.sh" "$1"
 
 declare -A usage=(
@@ -26,6 +26,35 @@ for program in drux drux2 molvkor molva; do
       e2e_ok "$program $arg" "usage line, status 0"
     fi
   done
+done
+
+# --help and --version as a Linux command gives them: on stdout, status 0,
+# nothing on stderr, without a terminal and whatever follows them; the text
+# in the locale's character set.
+for program in drux drux2 molvkor molva; do
+  for locale in C.UTF-8 C; do
+    out=$(LC_ALL=$locale "$(e2e_program "$program")" --help 50 </dev/null 2>"$E2E_TMP/err")
+    status=$?
+    what="$program --help ($locale)"
+    if [[ $status != 0 || -s $E2E_TMP/err ]]; then
+      e2e_fail "$what" "status $status, stderr: $(cat "$E2E_TMP/err")"
+    elif [[ $out != "Uporaba: $program ["* || $out != *"$program '/?'"* || $out != *"man $program."* ]]; then
+      e2e_fail "$what" "printed: $out"
+    elif [[ $locale == C.UTF-8 && $out != *"ŠTEVILKA"* ]]; then
+      e2e_fail "$what" "no UTF-8 letters: $out"
+    elif [[ $locale == C ]] && LC_ALL=C grep -q $'[\x80-\xff]' <<<"$out"; then
+      e2e_fail "$what" "bytes beyond ASCII under the C locale"
+    else
+      e2e_ok "$what" "help on stdout, status 0"
+    fi
+  done
+  out=$("$(e2e_program "$program")" --version </dev/null 2>"$E2E_TMP/err")
+  status=$?
+  if [[ $status != 0 || -s $E2E_TMP/err || ${out%%$'\n'*} != "$program 3.6" || $out != *GPL* ]]; then
+    e2e_fail "$program --version" "status $status, printed: $out, stderr: $(cat "$E2E_TMP/err")"
+  else
+    e2e_ok "$program --version" "${out%%$'\n'*}, status 0"
+  fi
 done
 
 for program in drux drux2 molvkor molva; do

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/exercise_file.h"
+#include "content/exercise_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace drux::content;

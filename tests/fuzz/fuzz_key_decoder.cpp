@@ -3,8 +3,10 @@
 // long the pauses between them are.
 //
 // Input: byte 0 gives the number of cuts (low four bits); then, per cut, two
-// bytes: the length of that piece minus one and the pause after it in
-// milliseconds; the rest is the byte stream. The pieces are fed as a program
+// bytes: the length of that piece minus one and the pause after it (0 to 199
+// milliseconds as they are, 200 to 255 in steps of 40 ms up to 2.4 s, so that
+// both the ESC timeout and the second that completes a code typed with Alt
+// are crossed); the rest is the byte stream. The pieces are fed as a program
 // would read them, and the decoder is asked for keys after every read and
 // whenever its deadline passes before the next read.
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -23,9 +26,13 @@ using drux::platform::KeyDecoder;
 using drux::platform::Millis;
 
 // An extended key is 300 plus a scan code, and a scan code is one byte.
-constexpr int kHighestKey = 300 + 255;
+constexpr int kHighestKey = keys::extended(255);
 // The longest run of bytes one key may take (the decoder's own limit).
 constexpr std::size_t kLongestKey = 256;
+
+Millis pause_of(std::uint8_t b) {
+  return b < 200 ? Millis{b} : Millis{200} + Millis{b - 200u} * 40;
+}
 
 struct Piece {
   std::string_view bytes;
@@ -33,12 +40,11 @@ struct Piece {
 };
 
 bool valid_key(int k) {
-  return (k >= 1 && k <= 255) || (k >= 300 && k <= kHighestKey);
+  return (k >= 1 && k <= 255) || (k >= keys::kExtendedBase && k <= kHighestKey);
 }
 
 // Asks for keys until the decoder has none to give at `now`.
-void drain(KeyDecoder& d, Millis now, std::vector<int>& keys, std::size_t& fed_since_key,
-           std::size_t budget) {
+void drain(KeyDecoder& d, Millis now, std::vector<int>& keys, std::size_t budget) {
   for (std::size_t i = 0;; ++i) {
     // Every key takes at least one byte: more keys than bytes is a loop.
     if (i > budget) __builtin_trap();
@@ -46,19 +52,54 @@ void drain(KeyDecoder& d, Millis now, std::vector<int>& keys, std::size_t& fed_s
     if (!k) break;
     if (!valid_key(*k)) __builtin_trap();
     keys.push_back(*k);
-    fed_since_key = 0;
   }
   if (d.pending()) {
-    // Waiting bytes must wait for something that will come; a deadline that
+    // What waits must wait for something that will come; a deadline that
     // has passed already would spin the program's poll loop.
     auto deadline = d.deadline();
     if (!deadline || *deadline <= now) __builtin_trap();
-    // The bytes fed since the last key are all still waiting; they must not
-    // grow past one key's length without a key coming out.
-    if (fed_since_key >= kLongestKey) __builtin_trap();
+    // Undecided bytes must not grow past one key's length.
+    if (d.waiting_bytes() >= kLongestKey) __builtin_trap();
   } else if (d.deadline()) {
     __builtin_trap();
   }
+}
+
+// Asks for keys at every deadline up to `until`; afterwards nothing that
+// could have been decided by then is still waiting.
+void drain_until(KeyDecoder& d, Millis until, std::vector<int>& keys, std::size_t budget) {
+  for (int i = 0; i < 8; ++i) {
+    auto deadline = d.deadline();
+    if (!deadline || *deadline > until) return;
+    drain(d, *deadline, keys, budget);
+  }
+  // A byte's ESC timeout and then a code's second are all a wait can hold.
+  __builtin_trap();
+}
+
+struct Run {
+  std::vector<int> keys;
+  int answers = 0;
+};
+
+// Feeds the pieces as reads at their times and collects the keys.
+Run run(const std::vector<Piece>& pieces, std::size_t budget) {
+  // Any monotonic start; far from zero so that a subtraction that runs below
+  // it shows.
+  Millis now = 1'000'000;
+  KeyDecoder d;
+  Run r;
+  for (const Piece& p : pieces) {
+    d.feed(p.bytes, now);
+    drain(d, now, r.keys, budget);
+    const Millis next_read = now + p.pause_after;
+    drain_until(d, next_read, r.keys, budget);
+    now = next_read;
+  }
+  drain_until(d, ~Millis{0}, r.keys, budget);
+  if (d.pending()) __builtin_trap();
+  r.answers = d.device_answers();
+  return r;
 }
 
 }  // namespace
@@ -69,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 1;
   std::vector<std::pair<std::size_t, Millis>> plan;
   for (std::size_t i = 0; i < cuts && at + 1 < size; ++i, at += 2)
-    plan.emplace_back(std::size_t{data[at]} + 1, Millis{data[at + 1]});
+    plan.emplace_back(std::size_t{data[at]} + 1, pause_of(data[at + 1]));
   const std::string_view stream(reinterpret_cast<const char*>(data) + at, size - at);
 
   std::vector<Piece> pieces;
@@ -82,44 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (offset < stream.size()) pieces.push_back({stream.substr(offset), 0});
 
-  // Any monotonic start; far from zero so that a subtraction that runs below
-  // it shows.
-  Millis now = 1'000'000;
-  KeyDecoder d;
-  std::vector<int> keys;
-  std::size_t fed_since_key = 0;
   const std::size_t budget = stream.size() + 1;
-  for (const Piece& p : pieces) {
-    d.feed(p.bytes, now);
-    fed_since_key += p.bytes.size();
-    drain(d, now, keys, fed_since_key, budget);
-    const Millis next_read = now + p.pause_after;
-    if (auto deadline = d.deadline(); deadline && *deadline <= next_read) {
-      drain(d, *deadline, keys, fed_since_key, budget);
-      // Once its deadline has passed every waiting byte is decided.
-      if (d.pending()) __builtin_trap();
-    }
-    now = next_read;
-  }
-  if (auto deadline = d.deadline()) drain(d, *deadline, keys, fed_since_key, budget);
-  if (d.pending()) __builtin_trap();
+  const Run got = run(pieces, budget);
 
-  // Each key takes between one byte and one key's length.
-  if (keys.size() > stream.size()) __builtin_trap();
-  if (keys.size() * kLongestKey < stream.size()) __builtin_trap();
+  // Each key takes at least one byte. (Releases, lone modifiers and the
+  // terminal's answers take bytes and give no key, so there is no bound the
+  // other way.)
+  if (got.keys.size() > stream.size()) __builtin_trap();
 
-  // How read() splits the bytes must not matter while they come in time: the
-  // keys are those of each group of pieces joined by pauses shorter than the
-  // ESC timeout, decoded as if it had come in one read.
-  std::vector<int> expected;
-  std::string group;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    group.append(pieces[i].bytes);
-    if (i + 1 == pieces.size() || pieces[i].pause_after >= KeyDecoder::kEscapeTimeout) {
-      for (int k : drux::platform::decode_all(group)) expected.push_back(k);
-      group.clear();
-    }
-  }
-  if (keys != expected) __builtin_trap();
+  // The keys depend on the bytes and the times they came, not on how read()
+  // split them nor on when keys were asked for: the same bytes read one at a
+  // time, each at the moment it came, give the same keys.
+  std::vector<Piece> bytes;
+  for (const Piece& p : pieces)
+    for (std::size_t i = 0; i < p.bytes.size(); ++i)
+      bytes.push_back({p.bytes.substr(i, 1), i + 1 == p.bytes.size() ? p.pause_after : 0});
+  const Run one_by_one = run(bytes, budget);
+  if (one_by_one.keys != got.keys || one_by_one.answers != got.answers) __builtin_trap();
   return 0;
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
 #include "guide/keyboard_guide.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -13,11 +13,7 @@ namespace {
 // The typing screen of the first reach lesson: blinking arrows included.
 struct CodeTable : ::testing::Test {
   void SetUp() override {
-    h.e.set.current_exercise = 49;
-    guide::draw_keyboard_guide(h.e);
-    h.con.set_window(1, 21, 80, 21);
-    h.con.set_attribute(0x0F);
-    h.con.goto_xy(9, 1);
+    h.show_typing_screen(49);
     before = h.con.cells();
   }
   void show(int key = 'x') {

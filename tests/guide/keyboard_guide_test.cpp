@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "guide/guide_stages.h"
 #include "platform/cp852_literal.h"
 #include "support/harness.h"
 
@@ -47,17 +50,9 @@ std::vector<Key> keyboard() {
 
 // The lesson each non-home key is introduced in.
 int stage_of(char ch) {
-  static const std::vector<std::pair<int, std::string>> kLessons = {{5, "GH"},
-                                                                    {6, "RU"},
-                                                                    {7, "EI"},
-                                                                    {8, "VM"},
-                                                                    {9, "C,"},
-                                                                    {10, "OP"},
-                                                                    {11, "BN"},
-                                                                    {12, "TZ"},
-                                                                    {13, ".Š"_cp.c_str()},
-                                                                    {14, "-ĆŽĐ"_cp.c_str()},
-                                                                    {15, "QWYX"}};
+  static constexpr std::pair<int, std::string_view> kLessons[] = {
+      {5, "GH"},  {6, "RU"},  {7, "EI"},     {8, "VM"},       {9, "C,"},   {10, "OP"},
+      {11, "BN"}, {12, "TZ"}, {13, ".Š"_cp}, {14, "-ĆŽĐ"_cp}, {15, "QWYX"}};
   for (const auto& [stage, keys] : kLessons)
     if (keys.find(ch) != std::string::npos) return stage;
   return 0;
@@ -345,7 +340,8 @@ TEST(StageOfExercise, FollowsTheLessonGroupsOfBothCourses) {
     for (const auto& [number, stage] : cases) {
       present(h, number);
       EXPECT_EQ(h.e.set.current_exercise, number);
-      EXPECT_EQ(guide::guide_stage_of_exercise(h.e), stage) << "exercise " << number;
+      EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), stage)
+          << "exercise " << number;
     }
   }
 }
@@ -356,7 +352,7 @@ TEST(StageOfExercise, ComesFromTheExerciseFileWithoutGroups) {
   h.e.set.guide_stage[4] = 9;
 
   present(h, 4);
-  EXPECT_EQ(guide::guide_stage_of_exercise(h.e), 9);
+  EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), 9);
   EXPECT_TRUE(cap_at(h, 21, 11, 'C', kKeyNew, false));
   EXPECT_TRUE(cap_at(h, 27, 11, 'V', kWork, false));
 
@@ -434,12 +430,12 @@ class TestModeBanner : public ::testing::TestWithParam<BannerCase> {};
 
 TEST_P(TestModeBanner, ReplacesTheKeyboard) {
   Harness h;
-  h.e.work_mode = GetParam().work_mode;
+  h.e.work_mode = session::WorkMode{GetParam().work_mode};
   give_lines(h, 50, {"gh gh", "hg hg", "ghg"});
   present(h, 50);
-  const std::vector<std::string> letters = {
-      "┌─────┐ ┌───┐ ┌───┐ ┌─────┐"_cp.c_str(), "└─┐ ┌─┘ │ ─┬┘ │ ──┤ └─┐ ┌─┘"_cp.c_str(),
-      "  │ │   │ ─┴┐ ├── │   │ │  "_cp.c_str(), "  └─┘   └───┘ └───┘   └─┘  "_cp.c_str()};
+  constexpr std::string_view letters[] = {
+      "┌─────┐ ┌───┐ ┌───┐ ┌─────┐"_cp, "└─┐ ┌─┘ │ ─┬┘ │ ──┤ └─┐ ┌─┘"_cp,
+      "  │ │   │ ─┴┐ ├── │   │ │  "_cp, "  └─┘   └───┘ └───┘   └─┘  "_cp};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(h.text(27, 6 + i, 27), letters[static_cast<std::size_t>(i)]);
   EXPECT_EQ(h.text(27, 10, 27), GetParam().caption);
@@ -469,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(WorkModes5To7, TestModeBanner,
 
 TEST(KeyboardGuide, PaperTemplateShadesTheLinesAndKeepsTheKeyboard) {
   Harness h;
-  h.e.paper_template = 1;
+  h.e.display.paper_template = true;
   give_lines(h, 1, {"asdf", "jklc", "fj"});
   present(h, 1);
   for (int r = 16; r <= 18; ++r) {

@@ -96,9 +96,11 @@ TEST_F(Drives, EnvironmentNamesDrivesAndDefaultsFollowXdg) {
   auto m = DriveMap::from_environment();
   EXPECT_EQ(m.roots.at('A'), tmp / "xdg" / "drux" / "A");
   EXPECT_EQ(m.roots.at('B'), tmp / "bee");
-  // The bundled drive holds the exercises folder, from the build tree too.
   ASSERT_TRUE(m.roots.count('C'));
+#ifdef DRUX_SOURCE_TREE_DATA
+  // The bundled drive holds the exercises folder, from the build tree too.
   EXPECT_TRUE(fs::is_directory(m.roots.at('C') / "ZVK" / "VAJE")) << m.roots.at('C');
+#endif
   EXPECT_FALSE(m.roots.count('D'));
   {
     ScopedEnv a("DRUX_DRIVE_A", (tmp / "disk").string());

@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "platform/ascii_glyphs.h"
 #include "platform/cp852.h"
+#include "support/iconv_byte.h"
 
 namespace drux {
 namespace {
 
 // The C library's own idea of one code page 852 byte, as UTF-8.
 std::string iconv_ibm852(unsigned char code) {
-  iconv_t cd = iconv_open("UTF-8", "IBM852");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[1] = {static_cast<char>(code)};
-  char out[8] = {};
-  char* ip = in;
-  char* op = out;
-  std::size_t il = 1, ol = sizeof out;
-  std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return {};
-  return std::string(out, static_cast<std::size_t>(op - out));
+  return test::iconv_from_ibm852("UTF-8", code);
 }
 
 TEST(GlyphTable, UpperHalfMatchesTheCLibrary) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 
 namespace drux::platform {
 namespace {
@@ -41,26 +41,26 @@ const std::vector<Case> kTerminalCases = {
     // VT220 / rxvt
     {"rxvt F1 F4", "\x1b[11~\x1b[14~", {kF1, kF4}},
     {"rxvt Home End", "\x1b[7~\x1b[8~", {kHome, kEnd}},
-    {"rxvt Ctrl+Del", "\x1b[3^", {300 + 147}},
-    {"rxvt Shift+F5", "\x1b[28~", {300 + 88}},
+    {"rxvt Ctrl+Del", "\x1b[3^", {keys::extended(147)}},
+    {"rxvt Shift+F5", "\x1b[28~", {keys::extended(88)}},
     {"rxvt Shift+Up", "\x1b[a", {kUp}},
-    {"rxvt Ctrl+Left", "\x1bOd", {300 + 115}},
+    {"rxvt Ctrl+Left", "\x1bOd", {keys::extended(115)}},
     // Linux console
     {"linux F1..F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {kF1, kF2, kF3, kF4, kF5}},
     {"linux F6 F10 F12", "\x1b[17~\x1b[21~\x1b[24~", {kF6, kF10, kF12}},
     // xterm modifiers: Shift keeps the cursor keys, Ctrl and Alt take the
     // PC's own codes
     {"Shift+Up", "\x1b[1;2A", {kUp}},
-    {"Ctrl+Up", "\x1b[1;5A", {300 + 141}},
-    {"Ctrl+Right", "\x1b[1;5C", {300 + 116}},
-    {"Alt+Left", "\x1b[1;3D", {300 + 155}},
-    {"Ctrl+Home", "\x1b[1;5H", {300 + 119}},
-    {"Shift+F1", "\x1b[1;2P", {300 + 84}},
-    {"Ctrl+F5", "\x1b[15;5~", {300 + 98}},
-    {"Alt+F12", "\x1b[24;3~", {300 + 140}},
-    {"old xterm Ctrl+F1", "\x1bO5P", {300 + 94}},
-    {"ESC ESC arrow is Alt", "\x1b\x1b[A", {300 + 152}},
-    {"Shift+Tab", "\x1b[Z", {300 + 15}},
+    {"Ctrl+Up", "\x1b[1;5A", {keys::extended(141)}},
+    {"Ctrl+Right", "\x1b[1;5C", {keys::extended(116)}},
+    {"Alt+Left", "\x1b[1;3D", {keys::extended(155)}},
+    {"Ctrl+Home", "\x1b[1;5H", {keys::extended(119)}},
+    {"Shift+F1", "\x1b[1;2P", {keys::extended(84)}},
+    {"Ctrl+F5", "\x1b[15;5~", {keys::extended(98)}},
+    {"Alt+F12", "\x1b[24;3~", {keys::extended(140)}},
+    {"old xterm Ctrl+F1", "\x1bO5P", {keys::extended(94)}},
+    {"ESC ESC arrow is Alt", "\x1b\x1b[A", {keys::extended(152)}},
+    {"Shift+Tab", "\x1b[Z", {keys::kShiftTab}},
     // control keys
     {"Enter Tab Esc", "\r\t\x1b", {kEnter, kTab, kEsc}},
     {"Backspace both ways", std::string("\x7f\x08", 2), {kBackspace, kBackspace}},
@@ -70,20 +70,21 @@ const std::vector<Case> kTerminalCases = {
     {"Alt+a",
      "\x1b"
      "a",
-     {300 + 30}},
+     {keys::extended(30)}},
     {"Alt+A",
      "\x1b"
      "A",
-     {300 + 30}},
-    {"Alt+q Alt+m", "\x1bq\x1bm", {300 + 16, 300 + 50}},
-    {"Alt+z on the Slovene keyboard", "\x1bz\x1by", {300 + 21, 300 + 44}},
-    {"Alt+1 Alt+0",
+     {keys::extended(30)}},
+    {"Alt+q Alt+m", "\x1bq\x1bm", {keys::extended(16), keys::extended(50)}},
+    {"Alt+z on the Slovene keyboard", "\x1bz\x1by", {keys::extended(21), keys::extended(44)}},
+    {"Alt with digits is a code, not Alt+1 and Alt+0",
      "\x1b"
      "1\x1b"
-     "0",
-     {300 + 120, 300 + 129}},
-    {"Alt+š", "\x1b\xc5\xa1", {300 + 26}},
-    {"Alt+Backspace", "\x1b\x7f", {300 + 14}},
+     "2\x1b"
+     "8",
+     {128}},
+    {"Alt+š", "\x1b\xc5\xa1", {keys::extended(26)}},
+    {"Alt+Backspace", "\x1b\x7f", {keys::extended(14)}},
     {"Alt+punctuation is refused", "\x1b!", {kRefusedKey}},
     // UTF-8 letters as code page 852
     {"č š ž ć đ", "\xc4\x8d\xc5\xa1\xc5\xbe\xc4\x87\xc4\x91", {159, 231, 167, 134, 208}},
@@ -110,12 +111,51 @@ const std::vector<Case> kTerminalCases = {
     {"CSI broken off by ESC", "\x1b[1\x1b[A", {kRefusedKey, kUp}},
     {"cut-off CSI", "\x1b[1;5", {kRefusedKey}},
     {"ESC [ alone", "\x1b[", {kRefusedKey}},
-    {"ESC O alone is Alt+O", "\x1bO", {300 + 24}},
+    {"ESC O alone is Alt+O", "\x1bO", {keys::extended(24)}},
     {"ESC ESC alone", "\x1b\x1b", {kEsc, kEsc}},
 };
 
 TEST(KeyDecoder, TerminalSequencesGiveKeyCodes) {
   for (const auto& c : kTerminalCases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.what;
+}
+
+// The same keys as the keyboard protocol reports them once all its flags are
+// on (every key an escape code, with its release, alternates and text).
+const std::vector<Case> kProtocolCases = {
+    {"a letter", "\x1b[97u", {'a'}},
+    {"a repeat is a key", "\x1b[97;1:2u", {'a'}},
+    {"a release is none", "\x1b[97;1:3u\x1b[15;1:3~\x1b[1;1:3P", {}},
+    {"Shift with its text", "\x1b[97:65;2;65u", {'A'}},
+    {"Shift without text", "\x1b[97:65;2u\x1b[97;2u", {'A', 'A'}},
+    {"Caps Lock without text", "\x1b[97;65u\x1b[97;66u", {'A', 'a'}},
+    {"č and Č", "\x1b[269;;269u\x1b[269:268;2;268u", {159, 172}},
+    {"text without a key", "\x1b[0;;269:97u", {159, 'a'}},
+    {"AltGr's text", "\x1b[118;;64u", {'@'}},
+    {"Enter Tab Backspace Esc",
+     "\x1b[13u\x1b[9u\x1b[127u\x1b[27u",
+     {kEnter, kTab, kBackspace, kEsc}},
+    {"Shift+Tab", "\x1b[9;2u", {keys::kShiftTab}},
+    {"Ctrl+C Ctrl+Y", "\x1b[99;5u\x1b[121;5u", {3, kCtrlY}},
+    {"Ctrl+Space never gives 0", "\x1b[32;5u", {kRefusedKey}},
+    {"Alt+a Alt+č Alt+Backspace",
+     "\x1b[97;3u\x1b[269;3u\x1b[127;3u",
+     {keys::extended(30), keys::extended(39), keys::extended(14)}},
+    {"Ctrl+Alt+h as ESC Ctrl+H", "\x1b[104;7u", {keys::extended(14)}},
+    {"lone modifiers and locks are none",
+     "\x1b[57441;2u\x1b[57442;5u\x1b[57453u\x1b[57358;65u\x1b[57441;1:3u",
+     {}},
+    {"F keys and arrows keep their forms",
+     "\x1b[P\x1b[13~\x1b[24~\x1b[1;5A",
+     {kF1, kF3, kF12, keys::extended(141)}},
+    {"a key beyond these is refused", "\x1b[57376u", {kRefusedKey}},
+    {"keypad digits and Enter", "\x1b[57399;129;48u\x1b[57408u\x1b[57414u", {'0', '9', kEnter}},
+    {"the keypad's decimal key types its text", "\x1b[57409;129;44u\x1b[57409u", {',', '.'}},
+    {"the keypad without Num Lock", "\x1b[57424u\x1b[57423u\x1b[57426u", {kEnd, kHome, kDel}},
+    {"answers to the start-up questions are no keys", "\x1b[?31u\x1b[?62;22c\x1b[?1;2c", {}},
+};
+
+TEST(KeyDecoder, ProtocolReportsGiveTheSameKeys) {
+  for (const auto& c : kProtocolCases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.what;
 }
 
 // A chunk of bytes and the millisecond it arrived.
@@ -136,7 +176,10 @@ constexpr Millis T = KeyDecoder::kEscapeTimeout;
 const std::vector<TimedCase> kTimedCases = {
     {"lone ESC just before the timeout", {{"\x1b", 100}}, 100 + T - 1, {}},
     {"lone ESC at the timeout", {{"\x1b", 100}}, 100 + T, {kEsc}},
-    {"ESC then a just in time is Alt+a", {{"\x1b", 100}, {"a", 100 + T - 1}}, 1000, {300 + 30}},
+    {"ESC then a just in time is Alt+a",
+     {{"\x1b", 100}, {"a", 100 + T - 1}},
+     1000,
+     {keys::extended(30)}},
     {"ESC then a too late is two keys", {{"\x1b", 100}, {"a", 100 + T}}, 1000, {kEsc, 'a'}},
     {"ESC then D after a pause", {{"\x1b", 0}, {"d", 200}}, 1000, {kEsc, 'd'}},
     {"sequence split across reads", {{"\x1b[", 0}, {"1", 10}, {"5~", 20}}, 20, {kF5}},
@@ -157,6 +200,171 @@ TEST(KeyDecoder, EscapeTimeoutOnBothSidesOfTheThreshold) {
     while (auto k = d.next(c.asked_at)) got.push_back(*k);
     EXPECT_EQ(got, c.keys) << c.what;
   }
+}
+
+void expect_timed(const std::vector<TimedCase>& cases, std::string_view before = {}) {
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.feed(before, 0);
+    for (const auto& a : c.arrivals) d.feed(a.bytes, a.at);
+    std::vector<int> got;
+    while (auto k = d.next(c.asked_at)) got.push_back(*k);
+    EXPECT_EQ(got, c.keys) << c.what;
+  }
+}
+
+constexpr Millis C = KeyDecoder::kComposeTimeout;
+
+// What a terminal without the protocol sends for Alt held over `digits`.
+std::string alt(std::string_view digits) {
+  std::string out;
+  for (char d : digits) out += std::string("\x1b") + d;
+  return out;
+}
+
+// Where Alt's release is not reported: ESC and a digit, for either row.
+const std::vector<TimedCase> kComposedByTime = {
+    {"Alt+0 6 5 gives A at the third digit",
+     {{alt("0"), 0}, {alt("6"), 90}, {alt("5"), 180}},
+     180,
+     {'A'}},
+    {"Alt+6 5, just before the pause is over", {{alt("6"), 0}, {alt("5"), 100}}, 100 + C - 1, {}},
+    {"Alt+6 5, when the pause is over", {{alt("6"), 0}, {alt("5"), 100}}, 100 + C, {'A'}},
+    {"a digit just in time belongs to the code", {{alt("6"), 0}, {alt("5"), C - 1}}, 3 * C, {'A'}},
+    {"a digit after the pause starts the next code",
+     {{alt("4"), 0}, {alt("8"), 10}, {alt("6"), 10 + C}, {alt("5"), 20 + C}},
+     20 + 2 * C,
+     {'0', 'A'}},
+    {"Alt+9 alone is a control code, refused", {{alt("9"), 0}}, C, {kRefusedKey}},
+    {"Alt+0 alone is refused too", {{alt("0"), 0}}, C, {kRefusedKey}},
+    {"a code over 255 is taken modulo 256", {{alt("300"), 0}}, 0, {','}},
+    {"256 is 0: refused", {{alt("256"), 0}}, 0, {kRefusedKey}},
+    {"167 is ž, 127 the house glyph", {{alt("167127"), 0}}, 0, {167, 127}},
+    {"another key completes the code and is itself", {{alt("65"), 0}, {"b", 300}}, 300, {'A', 'b'}},
+    {"so does Alt with a letter or a function key",
+     {{alt("65") + "\x1b" + "a" + alt("97") + "\x1b[15~", 0}},
+     0,
+     {'A', keys::extended(30), 'a', kF5}},
+    {"ESC after the digits waits for its own timeout",
+     {{alt("65"), 0}, {"\x1b", 500}},
+     500 + T - 1,
+     {}},
+    {"and then is ESC, after the code", {{alt("65"), 0}, {"\x1b", 500}}, 500 + T, {'A', kEsc}},
+    {"ESC and a digit too far apart are ESC and the digit",
+     {{"\x1b", 0}, {"6", T}},
+     2 * C,
+     {kEsc, '6'}},
+    {"keypad reports before the answer compose by time",
+     {{"\x1b[57405;3u\x1b[57404;3u", 0}},
+     C,
+     {'A'}},
+};
+
+TEST(KeyDecoder, AltWithDigitsComposesByTimeOnBothSidesOfTheThreshold) {
+  expect_timed(kComposedByTime);
+  // A terminal that speaks the protocol but reports no releases is the
+  // same case.
+  expect_timed({{"answered without releases", {{"\x1b[48;3u\x1b[54;3u\x1b[53;3u", 0}}, 0, {'A'}}},
+               "\x1b[?1u");
+}
+
+// Where the terminal reports Alt's release: the keypad's digits only, and
+// the code is taken when Alt is let go.
+const std::string kAltDown = "\x1b[57443;3u";
+const std::string kAltUp = "\x1b[57443;1:3u";
+std::string keypad(int digit) {
+  const std::string code = std::to_string(57399 + digit);
+  return "\x1b[" + code + ";3u\x1b[" + code + ";3:3u";
+}
+
+const std::vector<TimedCase> kComposedByRelease = {
+    {"Alt+keypad 6 5, Alt still down", {{kAltDown + keypad(6) + keypad(5), 0}}, 10 * C, {}},
+    {"Alt+keypad 6 5, Alt let go",
+     {{kAltDown + keypad(6) + keypad(5), 0}, {kAltUp, 10 * C}},
+     10 * C,
+     {'A'}},
+    {"the right Alt, and Alt's report in its own state",
+     {{"\x1b[57449;3u" + keypad(6) + keypad(5) + "\x1b[57449;3:3u", 0}},
+     0,
+     {'A'}},
+    {"keypad 0 and 9 are 57399 and 57408",
+     {{kAltDown + "\x1b[57399;3u\x1b[57408;3u\x1b[57408;3u" + kAltUp, 0}},
+     0,
+     {'c'}},
+    {"their neighbours are no digits",
+     {{kAltDown + "\x1b[57398;3u" + kAltDown + "\x1b[57409;3u" + kAltUp, 0}},
+     0,
+     {kRefusedKey, kRefusedKey}},
+    {"any number of digits, modulo 256",
+     {{kAltDown + keypad(3) + keypad(2) + keypad(1) + kAltUp, 0}},
+     0,
+     {'A'}},
+    {"leading zeros",
+     {{kAltDown + keypad(0) + keypad(0) + keypad(6) + keypad(5) + kAltUp, 0}},
+     0,
+     {'A'}},
+    {"the keypad without Num Lock composes too",
+     {{kAltDown + "\x1b[57418;3u\x1b[57427;3u" + kAltUp, 0}},
+     0,
+     {'A'}},
+    {"a control code is refused", {{kAltDown + keypad(9) + kAltUp, 0}}, 0, {kRefusedKey}},
+    {"the top row keeps its Alt codes",
+     {{kAltDown + "\x1b[49;3u\x1b[48;3u" + kAltUp +
+           "\x1b"
+           "1",
+       0}},
+     0,
+     {keys::extended(120), keys::extended(129), keys::extended(120)}},
+    {"another key while Alt is down drops the digits",
+     {{kAltDown + keypad(6) + "\x1b[97;3u" + kAltUp, 0}},
+     0,
+     {keys::extended(30)}},
+    {"Alt alone is no key", {{kAltDown + kAltUp, 0}}, 0, {}},
+    {"Alt pressed again starts afresh",
+     {{kAltDown + keypad(1) + kAltDown + keypad(6) + keypad(5) + kAltUp, 0}},
+     0,
+     {'A'}},
+};
+
+TEST(KeyDecoder, AltWithKeypadDigitsComposesWhenAltIsLetGo) {
+  expect_timed(kComposedByRelease, "\x1b[?31u");
+}
+
+TEST(KeyDecoder, OnlyACodeTypedByTimeWaitsForATimeout) {
+  KeyDecoder d;
+  d.feed(
+      "\x1b"
+      "6",
+      1000);
+  EXPECT_FALSE(d.next(1000));
+  EXPECT_TRUE(d.pending());
+  ASSERT_TRUE(d.deadline());
+  EXPECT_EQ(*d.deadline(), 1000 + C);
+  EXPECT_FALSE(d.next(*d.deadline() - 1));
+  EXPECT_EQ(*d.next(*d.deadline()), kRefusedKey);
+  EXPECT_FALSE(d.pending());
+  EXPECT_FALSE(d.deadline());
+
+  // Alt held down over the keypad: nothing to wake up for until it is let go.
+  d.feed("\x1b[?31u" + kAltDown + keypad(6), 5000);
+  EXPECT_FALSE(d.next(5000));
+  EXPECT_FALSE(d.pending());
+  EXPECT_FALSE(d.deadline());
+  d.feed(keypad(5) + kAltUp, 60000);
+  EXPECT_EQ(d.next(60000), 'A');
+}
+
+TEST(KeyDecoder, AnswersToTheStartUpQuestionsAreKept) {
+  KeyDecoder d;
+  d.feed("a\x1b[?0u\x1b[?62;22cb", 0);
+  EXPECT_EQ(d.next(0), 'a');
+  EXPECT_EQ(d.next(0), 'b');
+  EXPECT_EQ(d.take_protocol_answer(), 0);
+  EXPECT_FALSE(d.take_protocol_answer());
+  EXPECT_EQ(d.device_answers(), 1);
+  d.feed("\x1b[?c", 0);  // a terminal that lists no attributes
+  EXPECT_FALSE(d.next(0));
+  EXPECT_EQ(d.device_answers(), 2);
 }
 
 TEST(KeyDecoder, SequencesFromTheTerminalDescriptionComeFirst) {

@@ -127,7 +127,7 @@ TEST(ScreenWriterTerminals, TheLastCellIsLeftAloneWhereItWouldScroll) {
 
 TEST(ScreenWriterTerminals, MonochromeAndAsciiTerminals) {
   TerminalStrings t = fake(ColourDepth::kNone);
-  t.utf8 = false;
+  t.charset = Charset::kAscii;
   ScreenWriter w{t};
   Screen s = filled();
   std::string out;

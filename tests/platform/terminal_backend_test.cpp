@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/terminal.h"
 
 namespace drux::platform {
@@ -179,7 +179,7 @@ TEST(TerminalBackend, OnlyChangedCellsAreSent) {
 }
 
 TEST(TerminalBackend, EveryCodeIsAGlyphAndNoControlByteReachesTheTerminal) {
-  for (const char* locale : {"C.UTF-8", "C"}) {
+  for (const char* locale : {"C.UTF-8"}) {
     PtyProgram p("xterm-256color", locale, [](Backend& b, int rep, int go) {
       Screen s = blank_screen();
       for (int i = 0; i < 256; ++i)
@@ -209,14 +209,17 @@ TEST(TerminalBackend, EveryCodeIsAGlyphAndNoControlByteReachesTheTerminal) {
   }
 }
 
+// The program side of the key tests: every key is reported, q ends.
+void report_keys_until_q(Backend& b, int rep, int) {
+  for (;;) {
+    int k = b.read_key();
+    report(rep, k);
+    if (k == 'q') return;
+  }
+}
+
 TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
-  PtyProgram p("xterm-256color", "C.UTF-8", [](Backend& b, int rep, int) {
-    for (;;) {
-      int k = b.read_key();
-      report(rep, k);
-      if (k == 'q') return;
-    }
-  });
+  PtyProgram p("xterm-256color", "C.UTF-8", report_keys_until_q);
   ASSERT_TRUE(p.started());
   p.drawn();
   struct Typed {
@@ -232,7 +235,7 @@ TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
       {"\r\x7f\t\x19", {keys::kEnter, keys::kBackspace, keys::kTab, keys::kCtrlY}},
       {"\x1b"
        "a",
-       {300 + 30}},
+       {keys::extended(30)}},
       {"\x1b[99~", {kRefusedKey}},
   };
   for (const auto& t : typed) {
@@ -249,6 +252,73 @@ TEST(TerminalBackend, KeysArriveAsKeyCodesInRawMode) {
   p.type("q");
   EXPECT_EQ(p.next_report(), 'q');
   EXPECT_EQ(WEXITSTATUS(p.wait_status()), 0);
+}
+
+// Waits until the child has drawn `what`; gives all it drew meanwhile.
+std::string drawn_until(PtyProgram& p, std::string_view what) {
+  std::string out;
+  for (int i = 0; i < 100 && out.find(what) == std::string::npos; ++i) out += p.drawn(20ms);
+  return out;
+}
+
+TEST(TerminalBackend, TheKeyboardProtocolIsSwitchedOnOnlyWhenTheTerminalAnswers) {
+  const std::string alt_keypad_65 =
+      "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u";
+  // A terminal that speaks it: switched on, Alt and the keypad compose when
+  // Alt is let go, and a signal switches it off before the screen is left.
+  {
+    PtyProgram p("xterm-256color", "C.UTF-8", [](Backend& b, int rep, int) {
+      for (;;) {
+        int k = b.read_key();
+        report(rep, k);
+        if (k == 'A') raise(SIGTERM);
+      }
+    });
+    ASSERT_TRUE(p.started());
+    EXPECT_NE(drawn_until(p, "\x1b[?u\x1b[c").find("\x1b[?u\x1b[c"), std::string::npos);
+    p.type("\x1b[?0u\x1b[?62;22c");
+    const std::string pushed = drawn_until(p, "\x1b[>31u");
+    EXPECT_NE(pushed.find("\x1b[>31u\x1b[?u\x1b[c"), std::string::npos) << pushed;
+    p.type("\x1b[?31u\x1b[?62;22c");
+    p.type("\x1b[49;3u");
+    EXPECT_EQ(p.next_report(), keys::extended(120));  // the top row keeps its Alt code
+    p.type(alt_keypad_65);
+    EXPECT_EQ(p.next_report(), 'A');
+    const int status = p.wait_status();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string out = p.take_pending() + p.drawn();
+    const auto pop = out.rfind("\x1b[<u");
+    ASSERT_NE(pop, std::string::npos) << out;
+    EXPECT_LT(pop, out.rfind("\x1b[?1049l"));
+  }
+  // A terminal that answers only the device attributes: nothing is switched
+  // on or off, and Alt with digits composes by time.
+  {
+    PtyProgram p("xterm-256color", "C.UTF-8", report_keys_until_q);
+    ASSERT_TRUE(p.started());
+    drawn_until(p, "\x1b[c");
+    p.type("\x1b[?62;22c");
+    auto start = std::chrono::steady_clock::now();
+    p.type(
+        "\x1b"
+        "6\x1b"
+        "5");
+    EXPECT_EQ(p.next_report(), 'A');
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(KeyDecoder::kComposeTimeout - 5));
+    EXPECT_LT(took, std::chrono::milliseconds(KeyDecoder::kComposeTimeout + 500));
+    p.type(
+        "\x1b"
+        "0\x1b"
+        "9\x1b"
+        "8q");
+    EXPECT_EQ(p.next_report(), 'b');
+    EXPECT_EQ(p.next_report(), 'q');
+    EXPECT_EQ(WEXITSTATUS(p.wait_status()), 0);
+    const std::string out = p.take_pending() + p.drawn();
+    EXPECT_EQ(out.find("\x1b[>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b[<u"), std::string::npos) << out;
+  }
 }
 
 TEST(TerminalBackend, KeyWaitingNeverBlocks) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "programs/startup.h"
 #include "stats/counters.h"
 #include "support/harness.h"

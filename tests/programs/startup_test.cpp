@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "console/keys.h"
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {

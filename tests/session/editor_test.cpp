@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/work_modes.h"
 #include "support/harness.h"
 
@@ -16,7 +16,7 @@ using namespace drux::keys;
 struct EditorTest : ::testing::Test {
   Harness h{programs::molva_profile()};
   void SetUp() override { h.use_exercises({{"kaj je", "abc", "dan"}, {"ena", "dve", "tri"}}); }
-  void mode(int m) { session::choose_work_mode(h.e, m), ++h.e.set.current_exercise; }
+  void mode(int m) { h.e.work_mode = session::WorkMode{m}; }
 };
 
 TEST_F(EditorTest, ModeOneRefusesAWrongKeyAndSubmitsOnTheKeyAfterTheLine) {
@@ -28,7 +28,7 @@ TEST_F(EditorTest, ModeOneRefusesAWrongKeyAndSubmitsOnTheKeyAfterTheLine) {
   EXPECT_EQ(h.e.stats.exercise_strokes, 8);  // 7 characters and the submitting key
   EXPECT_EQ(h.backend.beeps(), 1);
   EXPECT_EQ(h.text(1, 24, 22), " *** OK - PRAVILNO ***");
-  EXPECT_EQ(h.e.ed.line_length, 0);
+  EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
   EXPECT_EQ(h.e.set.current_line, 2);
   EXPECT_EQ(h.text(2, 20, 3), "abc");  // the auxiliary line moved on
 }
@@ -75,7 +75,7 @@ TEST_F(EditorTest, ModeTwoKeepsTheSameTemplateLine) {
   h.run_session();
   EXPECT_EQ(h.e.stats.exercise_errors, 1);
   EXPECT_EQ(h.e.set.current_line, 1);
-  EXPECT_EQ(h.e.ed.line_length, 0);
+  EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
 }
 
 TEST_F(EditorTest, ModeThreeAsksForACorrectionThatBackspaceMakes) {
@@ -134,28 +134,27 @@ TEST_F(EditorTest, BackspaceAtColumnOneCountsButTheLeftArrowDoesNot) {
 }
 
 TEST_F(EditorTest, ModeSevenRefusesThe78thCharacterAndIgnoresEditingKeys) {
-  h.e.work_mode = 7;
-  h.e.edit_permissions = 0;
+  h.e.work_mode = session::WorkMode::independent;
   for (int i = 0; i < 78; ++i) h.backend.push_key('x');
   h.backend.push_keys({kBackspace, kLeft, kHome, kIns, kF2, kF3});
   h.run_session();
-  EXPECT_EQ(h.e.ed.line_length, 77);
+  EXPECT_EQ(h.e.ed.typed_line.size(), 77u);
   EXPECT_EQ(h.backend.beeps(), 1);
   EXPECT_EQ(h.e.stats.exercise_strokes, 77);
   EXPECT_FALSE(h.ever_shown("TIPKA TRENUTNO NI DOVOLJENA!"));
 }
 
 TEST_F(EditorTest, ModeSevenRecordsEachLineOnRow24AndInTheProductFile) {
-  h.e.work_mode = 7;
+  h.e.work_mode = session::WorkMode::independent;
   std::FILE* product = std::tmpfile();
-  h.e.product_file = product;
+  h.e.product.file = product;
   h.backend.push_text("abc\r");
   h.backend.push_key(kEnter);  // an empty line is recorded as blanks
   h.backend.push_text("de\r");
   h.run_session();
   EXPECT_EQ(h.text(1, 24, 80), " de" + std::string(77, ' '));
   EXPECT_EQ(h.text(1, 25, 80), std::string(80, ' '));
-  EXPECT_EQ(h.e.ed.line_length, 0);
+  EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
   EXPECT_EQ(h.e.set.current_line, 1);  // the template does not move
   EXPECT_EQ(h.e.stats.exercise_errors, 0);
   std::rewind(product);
@@ -163,7 +162,7 @@ TEST_F(EditorTest, ModeSevenRecordsEachLineOnRow24AndInTheProductFile) {
   all.resize(std::fread(all.data(), 1, all.size(), product));
   EXPECT_EQ(all, "abc" + std::string(74, ' ') + "\r\n" + std::string(77, ' ') + "\r\n" + "de" +
                      std::string(75, ' ') + "\r\n");
-  h.e.product_file = nullptr;
+  h.e.product.file = nullptr;
   std::fclose(product);
 }
 

@@ -1,8 +1,8 @@
 // Moving between exercises, leaving, the display toggles and the pop-ups.
 #include <gtest/gtest.h>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/work_modes.h"
 #include "support/harness.h"
@@ -57,7 +57,7 @@ TEST_F(LoopTest, TheFourthStrokeLocksEveryMove) {
 }
 
 TEST_F(LoopTest, ModeSevenLocksSilently) {
-  h.e.work_mode = 7;
+  h.e.work_mode = session::WorkMode::independent;
   h.backend.push_text("abcd");
   h.backend.push_key(kF10);
   h.run_session();
@@ -80,7 +80,7 @@ TEST_F(LoopTest, F4RestartsTheSameExerciseFromItsFirstLine) {
   h.run_session();
   EXPECT_EQ(h.e.set.current_exercise, 2);
   EXPECT_EQ(h.e.set.current_line, 4);
-  EXPECT_EQ(h.e.ed.line_length, 0);
+  EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
 }
 
 TEST_F(LoopTest, F9TakesAValidNumberAndBeepsAtAnInvalidOne) {
@@ -217,7 +217,7 @@ TEST(LoopEnd, LeavingAsksAboutSavingOnlyFromTwoCompletedExercises) {
 TEST(LoopBoxes, WarningsAndTheExitQuestionStandWhereTheyBelong) {
   struct Case {
     const char* name;
-    void (*open)(session::Engine&);
+    void (*open)(console::Console&);
     int left, top, right, bottom;
     int message_column, message_row;
     std::string message;
@@ -238,7 +238,7 @@ TEST(LoopBoxes, WarningsAndTheExitQuestionStandWhereTheyBelong) {
     h.run_session();
     const auto before = h.con.cells();
     h.backend.push_keys({'x', kEsc, kF10, kEnter});
-    c.open(h.e);
+    c.open(h.con);
     EXPECT_EQ(h.backend.beeps(), 3) << c.name;
     const auto& box = h.backend.presented();  // as it waited for the key
     auto at = [&](int col, int row) {
@@ -268,7 +268,7 @@ TEST(LoopBoxes, TheExitQuestion) {
   h.run_session();
   const auto before = h.con.cells();
   h.backend.push_key('d');
-  EXPECT_EQ(session::confirm_exit(h.e), 27);
+  EXPECT_TRUE(session::confirm_exit(h.con));
   const auto& box = h.backend.presented();
   auto text = [&](int col, int row, int n) {
     std::string s;
@@ -284,7 +284,7 @@ TEST(LoopBoxes, TheExitQuestion) {
   EXPECT_EQ(h.con.cells(), before);
   for (int key : {int{'D'}, int{'n'}, kEsc, kEnter, int{'x'}}) {
     h.backend.push_key(key);
-    EXPECT_EQ(session::confirm_exit(h.e), key == 'D' ? 27 : 0) << key;
+    EXPECT_EQ(session::confirm_exit(h.con), key == 'D') << key;
   }
   EXPECT_EQ(h.backend.beeps(), 0);
 }
@@ -370,8 +370,7 @@ TEST(LoopHelp, EditingLinesFollowTheWorkMode) {
   } cases[] = {{1, false, false}, {3, true, false}, {4, true, true}};
   for (auto c : cases) {
     Harness h;
-    session::choose_work_mode(h.e, c.mode);
-    ++h.e.set.current_exercise;
+    h.e.work_mode = session::WorkMode{c.mode};
     h.backend.push_keys({kF1, kEnter});
     h.run_session();
     auto& history = h.backend.history();

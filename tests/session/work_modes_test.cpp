@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/keys.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -34,9 +34,9 @@ TEST_F(WorkModeTest, ANewModeRestartsTheExerciseAndAllowsItsKeys) {
   h.backend.push_text("dx");
   h.backend.push_keys({kBackspace, kLeft, kHome, kEnd, kDel, kIns, kIns});
   h.run_session();
-  EXPECT_EQ(h.e.work_mode, 4);
-  EXPECT_EQ(h.e.previous_work_mode, 1);
-  EXPECT_EQ(h.e.edit_permissions, 31);
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::edit);
+  EXPECT_EQ(h.e.previous_work_mode, session::WorkMode::ignore);
+  EXPECT_EQ(h.e.rules().edit_permissions, session::kAllEditing);
   EXPECT_EQ(h.text(79, 1, 1), "4");
   EXPECT_EQ(h.e.set.current_exercise, 2);
   EXPECT_EQ(h.e.ed.typed_line, "d");
@@ -82,7 +82,7 @@ TEST_F(WorkModeTest, EscTheSameDigitAndBadDigitsChangeNothing) {
     g.backend.push_text(c.typed);
     g.backend.push_key(c.end);
     g.run_session();
-    EXPECT_EQ(g.e.work_mode, 1) << c.typed;
+    EXPECT_EQ(g.e.work_mode, session::WorkMode::ignore) << c.typed;
     EXPECT_EQ(g.e.ed.typed_line, "aa") << c.typed;
     EXPECT_EQ(g.backend.beeps(), c.beeps) << c.typed;
   }
@@ -99,7 +99,7 @@ TEST_F(WorkModeTest, TheSaveQuestionComesFromTwoCompletedExercises) {
     g.backend.push_key('n');
     g.run_session();
     EXPECT_EQ(g.ever_shown(" TRENUTNA STATISTIKA BO POBRISANA!"), done == 2) << done;
-    EXPECT_EQ(g.e.work_mode, 3);
+    EXPECT_EQ(g.e.work_mode, session::WorkMode::erase);
     EXPECT_EQ(g.e.stats.exercises_done, 0);
   }
 }
@@ -115,8 +115,8 @@ TEST_F(WorkModeTest, SavingOnAChangeRecordsTheOldModeAndKeepsTheNewOne) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first.substr(59, 17), std::string(" NAČIN DELA  (1) "_cp));
-  EXPECT_EQ(h.e.work_mode, 4);
-  EXPECT_EQ(h.e.edit_permissions, 31);
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::edit);
+  EXPECT_EQ(h.e.rules().edit_permissions, session::kAllEditing);
   EXPECT_EQ(h.text(79, 1, 1), "4");
   EXPECT_EQ(h.e.stats.exercises_done, 0);
   // Only the editor frame is left on the stack.
@@ -133,7 +133,7 @@ TEST_F(WorkModeTest, ModeSevenAsksForTheProductFileAndIsFinal) {
   h.backend.push_key(kF7);
   h.backend.push_key(kEnter);  // closes the refusal
   h.run_session();
-  EXPECT_EQ(h.e.work_mode, 7);
+  EXPECT_EQ(h.e.work_mode, session::WorkMode::independent);
   EXPECT_TRUE(h.ever_shown("Vnesi ime datoteke za shranjevanje izdelka!"));
   EXPECT_TRUE(h.ever_shown("TIPKA TRENUTNO NI DOVOLJENA!"));
 }
@@ -141,7 +141,8 @@ TEST_F(WorkModeTest, ModeSevenAsksForTheProductFileAndIsFinal) {
 TEST(WorkModeTable, EditingKeysOfEachMode) {
   const int expected[] = {0, 0, 1, 31, 0, 0, 0};
   for (int mode = 1; mode <= 7; ++mode)
-    EXPECT_EQ(session::edit_permissions_of(mode), expected[mode - 1]) << mode;
+    EXPECT_EQ(session::rules_of(session::WorkMode{mode}).edit_permissions, expected[mode - 1])
+        << mode;
 }
 
 }  // namespace

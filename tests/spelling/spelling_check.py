@@ -15,6 +15,10 @@ and why.
 Without hunspell or its sl_SI dictionary the check says so and passes: a
 machine without them cannot tell, and CI installs both. Exercises marked
 English are checked with en_US where that dictionary exists, else skipped.
+
+hunspell-sl also knows some forms the Slovene norm rejects (sladak for
+sladek); banned.txt lists them with the reason, and no text may use them,
+whether or not hunspell is installed.
 """
 import argparse
 import re
@@ -327,6 +331,67 @@ def collect(exc, missing):
     return occ
 
 
+class Banned:
+    """banned.txt: words and runs of words no learner's text may hold."""
+
+    def __init__(self, path):
+        self.forms = {}  # tuple of small-letter words -> reason
+        for no, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            text = raw.split("#", 1)[0].strip()
+            if not text:
+                continue
+            form, sep, reason = text.partition(":")
+            words = tuple(w.lower() for w in SL_WORD.findall(form))
+            if not sep or not reason.strip() or not words or " ".join(words) != form.strip().lower():
+                raise ValueError(f"{path.name}:{no}: expected 'FORM: REASON', "
+                                 f"FORM made of words only: {raw}")
+            self.forms[words] = reason.strip()
+        self.longest = max((len(f) for f in self.forms), default=0)
+
+    def found(self, text):
+        """(form, reason) of every banned form in one line of text."""
+        words = [w.lower() for w in SL_WORD.findall(text)]
+        hits = []
+        for i in range(len(words)):
+            for n in range(1, self.longest + 1):
+                form = tuple(words[i:i + n])
+                if len(form) == n and form in self.forms:
+                    hits.append((" ".join(form), self.forms[form]))
+        return hits
+
+
+def learner_texts():
+    """(path, line number, text) of every line a learner may type.
+
+    Drills count here too: a banned form is wrong even where hunspell is not
+    asked, and the programs never show a course's '#' comments.
+    """
+    for path in sorted(ROOT.glob(COURSES)):
+        rel = path.relative_to(ROOT).as_posix()
+        for no, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if not line.startswith("#"):
+                yield rel, no, line
+    sources = ROOT / EXERCISE_SOURCES
+    have_source = {p.stem.upper() for p in sources.glob("*.txt")}
+    files = sorted(sources.glob("*.txt"))
+    files += [p for p in sorted((ROOT / EXERCISE_FILES).glob("*"))
+              if p.is_file() and p.suffix.upper() == ".TXT" and p.stem.upper() not in have_source]
+    for path in files:
+        data = path.read_bytes()
+        try:
+            text = data.decode("utf-8")
+        except UnicodeDecodeError:
+            text = data.decode("cp852")
+        rel = path.relative_to(ROOT).as_posix()
+        for no, line in enumerate(text.replace("\r\n", "\n").split("\n"), 1):
+            yield rel, no, line
+
+
+def banned_forms(banned):
+    return [(rel, no, form, reason) for rel, no, line in learner_texts()
+            for form, reason in banned.found(line)]
+
+
 def section_of(o):
     return "messages" if o.where == "message" else o.path
 
@@ -335,6 +400,14 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
     ap.add_argument("--unused", action="store_true", help="list exceptions nothing needs")
     args = ap.parse_args(argv)
+
+    banned = Banned(HERE / "banned.txt")
+    found = banned_forms(banned)
+    if found:
+        print(f"spelling: {len(found)} form(s) of tests/spelling/banned.txt in the texts:")
+        for rel, no, form, reason in found:
+            print(f"  {rel}:{no}: {form}  ({reason})")
+        return 1
 
     if shutil.which("hunspell") is None:
         print("spelling check skipped: hunspell is not installed (Debian: hunspell hunspell-sl)")

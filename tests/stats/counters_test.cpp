@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
+#include "session/statistics.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -26,19 +29,19 @@ void accept_last_line(Harness& h, int number) {
   h.e.set.current_exercise = number;
   h.e.set.line_of_exercise = 3;
   h.e.set.current_line = number * 3 + 1;
-  stats::finish_line(h.e, 1);
+  stats::finish_line(h.con, h.e.set, h.e.stats, true);
 }
 
 TEST(Counters, ExerciseOf546TicksAnd150StrokesRecordsSpeed300) {
   Harness h;
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 150;
   h.e.stats.exercise_errors = 2;
   h.backend.advance_ticks(546);
   accept_last_line(h, 7);
 
   const auto& s = h.e.stats;
-  EXPECT_EQ(s.exercise_complete, 1);
+  EXPECT_TRUE(s.exercise_complete);
   EXPECT_DOUBLE_EQ(s.exercise_seconds, 30.0);
   EXPECT_DOUBLE_EQ(s.exercise_speed, 300.0);
   ASSERT_EQ(s.exercises_done, 1);
@@ -56,18 +59,18 @@ TEST(Counters, LineMarksMoveDownTheTemplateWindow) {
   h.con.set_attribute(0x0F);
   h.con.goto_xy(4, 2);
   h.e.set.line_of_exercise = 1;
-  stats::finish_line(h.e, 0);
+  stats::finish_line(h.con, h.e.set, h.e.stats, false);
   EXPECT_EQ(h.ch(1, 16), 175);  // »
   EXPECT_EQ(h.attr(1, 16), 0xF0);
 
-  stats::finish_line(h.e, 1);
+  stats::finish_line(h.con, h.e.set, h.e.stats, true);
   EXPECT_EQ(h.ch(1, 16), 186);  // ║
   EXPECT_EQ(h.attr(1, 16), 0x1B);
   EXPECT_EQ(h.ch(1, 17), 175);
   EXPECT_EQ(h.attr(1, 17), 0xF0);
-  EXPECT_EQ(h.e.stats.exercise_complete, 0);
+  EXPECT_FALSE(h.e.stats.exercise_complete);
 
-  stats::finish_line(h.e, 1);
+  stats::finish_line(h.con, h.e.set, h.e.stats, true);
   EXPECT_EQ(h.ch(1, 18), 175);
 
   // The caller's window, attribute and cursor are untouched, and so is the
@@ -90,9 +93,9 @@ TEST(Counters, CompletingTheLastLineMarksAllThreeAndPointsBackAtTheFirst) {
 
 TEST(Counters, MeasurementWithinTheFirstTickGivesSpeedZero) {
   Harness h;
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 5;
-  stats::measure_exercise(h.e);
+  stats::measure_exercise(h.e.stats, h.backend.ticks());
   EXPECT_EQ(h.e.stats.exercise_seconds, 0.0);
   EXPECT_EQ(h.e.stats.exercise_speed, 0.0);
 }
@@ -100,28 +103,28 @@ TEST(Counters, MeasurementWithinTheFirstTickGivesSpeedZero) {
 TEST(Counters, ClockDifferencesSurviveTheWrapOfTheTickCounter) {
   Harness h;
   h.backend.set_ticks(0xFFFFFFF0u);
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.backend.advance_ticks(546);
   h.e.stats.exercise_strokes = 150;
-  stats::measure_exercise(h.e);
+  stats::measure_exercise(h.e.stats, h.backend.ticks());
   EXPECT_DOUBLE_EQ(h.e.stats.exercise_speed, 300.0);
 }
 
 TEST(Counters, SixteenBitCountersStopAtTheirLargestValue) {
   Harness h;
   h.e.stats.exercise_strokes = 32766;
-  stats::count_stroke(h.e);
-  stats::count_stroke(h.e);
+  stats::count_stroke(h.e.stats);
+  stats::count_stroke(h.e.stats);
   EXPECT_EQ(h.e.stats.exercise_strokes, 32767);
   h.e.stats.exercise_errors = 32700;
-  stats::count_errors(h.e, 77);
+  stats::count_errors(h.e.stats, 77);
   EXPECT_EQ(h.e.stats.exercise_errors, 32767);
 
   h.e.stats.total_strokes = 32000;
   h.e.stats.total_errors = 32000;
-  h.e.stats.exercise_complete = 1;
-  h.backend.push_key(13);
-  stats::close_exercise(h.e);
+  h.e.stats.exercise_complete = true;
+  h.backend.push_key(keys::kEnter);
+  stats::close_exercise(session::statistics_page(h.e));
   EXPECT_EQ(h.e.stats.total_strokes, 32767);
   EXPECT_EQ(h.e.stats.total_errors, 32767);
 }
@@ -144,13 +147,13 @@ TEST(Counters, TotalSpeedIsNetInMolvkorAndGrossElsewhere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.strokes));
     Harness h(c.profile);
-    stats::start_exercise_clock(h.e);
+    stats::start_exercise_clock(h.e.stats, h.backend.ticks());
     h.backend.advance_ticks(kOneMinute);
     h.e.stats.exercise_strokes = c.strokes;
     h.e.stats.exercise_errors = c.errors;
-    h.e.stats.exercise_complete = 1;
-    h.backend.push_key(13);
-    stats::close_exercise(h.e);
+    h.e.stats.exercise_complete = true;
+    h.backend.push_key(keys::kEnter);
+    stats::close_exercise(session::statistics_page(h.e));
     EXPECT_DOUBLE_EQ(h.e.stats.total_seconds, 60.0);
     EXPECT_DOUBLE_EQ(h.e.stats.total_speed, c.expected);
   }
@@ -163,17 +166,14 @@ TEST(Counters, CloseExerciseAddsToTheTotalsAndStartsAfresh) {
   h.con.put_string("under the page");
   const auto before = h.con.cells();
 
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 150;
   h.e.stats.exercise_errors = 3;
-  h.e.ed.typed_line = "abc";
-  h.e.ed.line_length = 3;
-  h.e.ed.cursor_index = 2;
   h.backend.advance_ticks(546);
   accept_last_line(h, 4);
   h.backend.advance_ticks(91);  // the learner looks at the page for 5 s
   h.backend.push_key('p');
-  const int choice = stats::close_exercise(h.e);
+  const int choice = stats::close_exercise(session::statistics_page(h.e));
 
   EXPECT_EQ(choice, 'P');
   const auto& s = h.e.stats;
@@ -183,11 +183,8 @@ TEST(Counters, CloseExerciseAddsToTheTotalsAndStartsAfresh) {
   EXPECT_NEAR(s.total_speed, 150 * 60.0 / 35.0, 1e-9);
   EXPECT_EQ(s.exercise_strokes, 0);
   EXPECT_EQ(s.exercise_errors, 0);
-  EXPECT_EQ(s.exercise_complete, 0);
+  EXPECT_FALSE(s.exercise_complete);
   EXPECT_EQ(s.exercise_start_tick, static_cast<std::int32_t>(h.backend.ticks()));
-  EXPECT_TRUE(h.e.ed.typed_line.empty());
-  EXPECT_EQ(h.e.ed.line_length, 0);
-  EXPECT_EQ(h.e.ed.cursor_index, 0);
   // The page has been taken away again (the line marks drawn by
   // finish_line are all that changed).
   auto after = h.con.cells();
@@ -199,11 +196,11 @@ TEST(Counters, CloseExerciseAddsToTheTotalsAndStartsAfresh) {
 TEST(Counters, TotalSpeedKeepsItsValueWhileNoTimeHasPassed) {
   Harness h;
   h.e.stats.total_speed = 123.0;
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 9;
-  h.e.stats.exercise_complete = 1;
-  h.backend.push_key(27);
-  EXPECT_EQ(stats::close_exercise(h.e), 27);
+  h.e.stats.exercise_complete = true;
+  h.backend.push_key(keys::kEsc);
+  EXPECT_EQ(stats::close_exercise(session::statistics_page(h.e)), 27);
   EXPECT_EQ(h.e.stats.total_speed, 123.0);
 }
 
@@ -230,7 +227,7 @@ TEST(Counters, ClearTotalsEmptiesTotalsAndTable) {
   s.total_speed = 48.0;
   s.records.exercise_number[1] = 5;
   s.exercise_strokes = 4;
-  stats::clear_totals(h.e);
+  stats::clear_totals(h.e.stats);
   EXPECT_EQ(s.total_strokes, 0);
   EXPECT_EQ(s.total_errors, 0);
   EXPECT_EQ(s.exercises_done, 0);
@@ -259,6 +256,55 @@ TEST(Counters, SplitDuration) {
     EXPECT_NEAR(t.seconds, c.rest, 1e-9);
     EXPECT_EQ(clock_text(c.seconds), c.shown);
   }
+}
+
+// The net total speed counts every error of every exercise since the totals
+// were cleared, 25 strokes each, however they are spread.
+TEST(Counters, NetTotalSpeedOverSeveralExercises) {
+  const int kPenalty = programs::molvkor_profile().stats.net_error_penalty;
+  struct Exercise {
+    int strokes, errors;
+    std::uint32_t ticks;
+  };
+  struct Case {
+    std::vector<Exercise> exercises;
+    int penalty;
+    double expected;
+  } cases[] = {
+      {{{100, 0, kOneMinute}, {100, 2, kOneMinute}}, kPenalty, (200 - 50) / 2.0},
+      {{{100, 2, kOneMinute}, {100, 0, kOneMinute}}, kPenalty, (200 - 50) / 2.0},
+      {{{100, 1, kOneMinute}, {100, 1, kOneMinute}, {100, 0, kOneMinute}},
+       kPenalty,
+       (300 - 50) / 3.0},
+      // Over the summed time, not an average of the exercises' own speeds.
+      {{{50, 4, kOneMinute / 2}, {150, 0, kOneMinute * 3 / 2}}, kPenalty, (200 - 100) / 2.0},
+      {{{50, 4, kOneMinute / 2}, {150, 0, kOneMinute * 3 / 2}}, 0, 200 / 2.0},
+      {{{10, 3, kOneMinute}, {10, 3, kOneMinute}}, kPenalty, (20 - 150) / 2.0},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    stats::SessionStats s;
+    std::uint32_t now = 5000;
+    for (const auto& ex : c.exercises) {
+      stats::restart_exercise_counters(s, now);
+      s.exercise_strokes = ex.strokes;
+      s.exercise_errors = ex.errors;
+      now += ex.ticks;
+      stats::add_to_totals(s, c.penalty, now);
+    }
+    EXPECT_NEAR(s.total_speed, c.expected, 1e-9);
+  }
+}
+
+TEST(Counters, ErrorPercentages) {
+  struct Case {
+    int errors, strokes;
+    double expected;
+  } cases[] = {{0, 0, 0.0}, {1, 0, 0.0}, {1, 1, 100.0}, {0, 1, 0.0}, {2, 1, 200.0}, {1, 8, 12.5}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(stats::error_percent(c.errors, c.strokes), c.expected)
+        << c.errors << " of " << c.strokes;
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "stats/records.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
-#include "platform/host_copy.h"
+#include "platform/keys.h"
+#include "session/fail_file.h"
+#include "session/statistics.h"
+#include "session/work_modes.h"
 #include "stats/counters.h"
+#include "stats/statistics_file.h"
 #include "stats/statistics_page.h"
+#include "stats/viewer.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -82,7 +86,7 @@ TEST(StatisticsFile, TwoSavesAppendTwoBlocksCopiedFromTheScreen) {
   std::vector<std::string> screens[2];
   for (int save = 0; save < 2; ++save) {
     h.backend.set_now({10, 30 + save, 15, 25});
-    stats::save_statistics(h.e, false);
+    session::save_statistics(h.e, false);
     for (int r = 1; r <= 22; ++r) screens[save].push_back(h.row(r));
   }
 
@@ -122,8 +126,8 @@ TEST(StatisticsFile, SavedPageShowsTheModeItWasGivenAndKeepsCp852) {
   DriveA a(h, "stats-mode");
   h.e.user_name = cp("Špela Čuk"_cp);
   complete(h, {4, 5});
-  h.e.work_mode = 2;
-  stats::save_statistics(h.e, false);
+  h.e.work_mode = session::WorkMode::repeat;
+  session::save_statistics(h.e, false);
   const auto lines = crlf_lines(read_all(a.root / "MOLVKOR.TXT"));
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_EQ(lines[0].substr(4, 33), cp(" STATISTIKA-UPORABNIK: Špela Čuk "_cp));
@@ -136,7 +140,7 @@ TEST(StatisticsFile, SixtyExercisesAreSavedAsOneBlockPerPage) {
   DriveA a(h, "stats-sixty");
   for (int n = 1; n <= 60; ++n) complete(h, {n});
   h.backend.push_key(' ');
-  stats::save_statistics(h.e, false);
+  session::save_statistics(h.e, false);
   EXPECT_EQ(h.backend.keys_left(), 0u);  // the page break waited
 
   const auto lines = crlf_lines(read_all(a.root / "DRUXSTA.TXT"));
@@ -178,7 +182,7 @@ TEST(StatisticsFile, AFileThatCannotBeOpenedEndsTheProgramWithStatus1) {
     h.con.set_attribute(0x70);
     h.con.goto_xy(5, 17);
     try {
-      stats::save_statistics(h.e, c.clear);
+      session::save_statistics(h.e, c.clear);
       FAIL() << "the program went on";
     } catch (const platform::ProgramExit& exit) {
       EXPECT_EQ(exit.status, 1);
@@ -197,7 +201,7 @@ TEST(StatisticsFile, AnUnmappedDriveEndsTheProgramWithStatus1) {
   Harness h;
   h.e.drives.roots.clear();
   try {
-    stats::save_statistics(h.e, false);
+    session::save_statistics(h.e, false);
     FAIL() << "the program went on";
   } catch (const platform::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 1);
@@ -208,28 +212,28 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
   Harness h;
   DriveA a(h, "product");
   h.e.system_date = {5, 3, 2026};
-  h.backend.push_key(27);  // ignored: the name must be confirmed
+  h.backend.push_key(keys::kEsc);  // ignored: the name must be confirmed
   h.backend.push_text("a:\\izdelek.txt");
-  h.backend.push_key(13);
-  stats::open_product_file(h.e);
+  h.backend.push_key(keys::kEnter);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   EXPECT_EQ(shown(h, 20, 13, 43), "Vnesi ime datoteke za shranjevanje izdelka!");
   EXPECT_EQ(shown(h, 16, 16, 10), "DATOTEKA: ");
-  EXPECT_EQ(h.e.product_file_name, "a:\\izdelek.txt");
-  ASSERT_NE(h.e.product_file, nullptr);
-  stats::start_exercise_clock(h.e);
+  EXPECT_EQ(h.e.product.name, "a:\\izdelek.txt");
+  ASSERT_NE(h.e.product.file, nullptr);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
 
   const fs::path file = *h.e.drives.resolve("A:\\IZDELEK.TXT");
   h.e.ed.typed_line = cp("Prva vrstica s črko č."_cp);
-  stats::write_product_line(h.e);
+  stats::write_product_line(h.e.product, h.e.ed.typed_line);
   // Each line is on disk as soon as it is written.
   EXPECT_EQ(crlf_lines(read_all(file)).size(), 2u);
   h.e.ed.typed_line.clear();
-  stats::write_product_line(h.e);
+  stats::write_product_line(h.e.product, h.e.ed.typed_line);
 
   h.backend.advance_ticks(1092);
   h.e.stats.exercise_strokes = 120;
-  stats::write_product_summary(h.e);
-  EXPECT_EQ(h.e.product_file, nullptr);
+  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  EXPECT_EQ(h.e.product.file, nullptr);
 
   const std::string expected = "*** Ana   *** DATUM 05.03.2026 ***\r\n" +
                                (cp("Prva vrstica s črko č."_cp) + std::string(77 - 22, ' ')) +
@@ -243,10 +247,10 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
 TEST(ProductFile, AnEmptyNameFallsBackToTheBuiltInName) {
   Harness h;
   DriveA a(h, "product-empty");
-  h.backend.push_key(13);
-  stats::open_product_file(h.e);
-  EXPECT_EQ(h.e.product_file_name, "A:\\TIPKAJ00.TST");
-  stats::write_product_summary(h.e);
+  h.backend.push_key(keys::kEnter);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
+  EXPECT_EQ(h.e.product.name, "A:\\TIPKAJ00.TST");
+  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const auto path = h.e.drives.resolve("A:\\TIPKAJ00.TST");
   ASSERT_TRUE(path);
   EXPECT_TRUE(fs::exists(*path));
@@ -256,9 +260,9 @@ TEST(ProductFile, ReopeningEmptiesTheFile) {
   Harness h;
   DriveA a(h, "product-again");
   std::ofstream(a.root / "TIPKAJ00.TST") << "old contents\r\nmore\r\n";
-  h.backend.push_key(13);
-  stats::open_product_file(h.e);
-  stats::write_product_summary(h.e);
+  h.backend.push_key(keys::kEnter);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
+  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const std::string all = read_all(a.root / "TIPKAJ00.TST");
   EXPECT_EQ(all.find("old"), std::string::npos);
   EXPECT_EQ(all.rfind("*** ", 0), 0u);
@@ -277,9 +281,9 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
     DriveA a(h, "product-blocked");
     if (!c.mapped) h.e.drives.roots.clear();
     h.backend.push_text(c.name);
-    h.backend.push_key(13);
+    h.backend.push_key(keys::kEnter);
     try {
-      stats::open_product_file(h.e);
+      session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
       FAIL() << "the program went on";
     } catch (const platform::ProgramExit& exit) {
       EXPECT_EQ(exit.status, 1);
@@ -298,47 +302,47 @@ TEST(ProductFile, ANameThatWouldEmptyAKeptFileIsAskedAgain) {
   h.e.drives.roots['C'] = c;
   h.e.drives.kept_files = {"A:\\DRUXSTA.TXT"};
   std::ofstream(a.root / "DRUXSTA.TXT") << "kept";
-  const std::string names[] = {"a:\\druxsta.txt", "C:\\VAJA.TXT"};
-  for (const auto& name : names) {
+  for (const char* name : {"a:\\druxsta.txt", "C:\\VAJA.TXT"}) {
     h.backend.push_text(name);
-    h.backend.push_key(13);
+    h.backend.push_key(keys::kEnter);
   }
   h.backend.push_text("..\\izdelek.txt");
-  h.backend.push_key(13);
+  h.backend.push_key(keys::kEnter);
   h.backend.keep_history(true);
-  stats::open_product_file(h.e);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   EXPECT_TRUE(h.ever_shown("V to datoteko se shranjuje statistika. Izberi drugo ime!"));
   EXPECT_TRUE(h.ever_shown("Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!"));
   EXPECT_EQ(h.backend.beeps(), 2);
   EXPECT_EQ(read_all(a.root / "DRUXSTA.TXT"), "kept");
   EXPECT_TRUE(fs::is_empty(c));
   EXPECT_TRUE(fs::exists(a.root / "izdelek.txt"));
-  stats::write_product_summary(h.e);
+  EXPECT_EQ(h.e.product.name, "A:\\..\\izdelek.txt");
+  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   fs::remove_all(c);
 }
 
 // A line the file does not take ends the program with status 1 after a box
-// that waits for a key; the message is repeated for stderr.
+// that waits for a key; the message is repeated for stderr, and the file
+// keeps what it had.
 TEST(ProductFile, AFailedWriteIsToldAndEndsTheProgramWithStatus1) {
   Harness h;
   DriveA a(h, "product-failed");
   std::ofstream(a.root / "IZDELEK.TXT") << "header\r\n";
-  h.e.product_file_name = "A:\\IZDELEK.TXT";
-  h.e.product_file = std::fopen((a.root / "IZDELEK.TXT").c_str(), "rb");  // takes no writes
-  h.e.ed.typed_line = "vrstica";
+  h.e.product.name = "A:\\IZDELEK.TXT";
+  h.e.product.file = std::fopen((a.root / "IZDELEK.TXT").c_str(), "rb");  // takes no writes
+  EXPECT_FALSE(stats::write_product_line(h.e.product, "vrstica"));
+  EXPECT_EQ(read_all(a.root / "IZDELEK.TXT"), "header\r\n");
   h.backend.push_key('x');
   h.backend.keep_history(true);
   try {
-    stats::write_product_line(h.e);
-    FAIL() << "the program went on";
+    session::fail_write(h.con, h.e.product.name);
   } catch (const platform::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 1);
     EXPECT_EQ(exit.message, " Ne morem pisati v datoteko A:\\IZDELEK.TXT !");
   }
   EXPECT_EQ(h.backend.keys_left(), 0u);
   EXPECT_TRUE(h.ever_shown(" Ne morem pisati v datoteko A:\\IZDELEK.TXT !"));
-  EXPECT_EQ(read_all(a.root / "IZDELEK.TXT"), "header\r\n");
-  std::fclose(h.e.product_file);
+  std::fclose(h.e.product.file);
 }
 
 // DRUX_VIEWER="less -R": the viewer's own words come first, then a copy
@@ -366,7 +370,8 @@ TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
       return 0;
     });
     const auto before = h.con.cells();
-    stats::run_statistics_viewer(h.e);
+    stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                 h.e.viewer_program);
     ASSERT_EQ(h.backend.programs_run().size(), 1u);
     const auto& run = h.backend.programs_run()[0];
     std::vector<std::string> words{run.program};
@@ -374,21 +379,11 @@ TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(copy.filename(), "DRUXSTA.TXT");
     EXPECT_NE(copy.parent_path(), a.root);
-    // The test runs in the C locale: ASCII stand-ins, LF line ends.
-    EXPECT_EQ(seen, "c:x\n");
+    EXPECT_EQ(seen, platform::encode(platform::locale_charset(), "\x9F\xB0x\r\n"));
+    EXPECT_EQ(seen.back(), '\n');
     EXPECT_FALSE(fs::exists(copy.parent_path()));
     EXPECT_TRUE(h.con.cells() == before);
   }
-}
-
-TEST(Viewer, TheCopyIsInTheLocalesCharacterSet) {
-  const auto utf8 = platform::spelling_in("UTF-8");
-  EXPECT_EQ(utf8[0x9F], "č");
-  EXPECT_EQ(utf8[0xB0], "░");
-  EXPECT_EQ(utf8['\r'], "\r");
-  const auto latin2 = platform::spelling_in("ISO-8859-2");
-  EXPECT_EQ(latin2[0x9F], "\xE8");  // č
-  EXPECT_EQ(latin2[0xB0], ":");     // no ░ in it: the stand-in
 }
 
 // A viewer that cannot be started leaves the file to the viewer of our own.
@@ -398,8 +393,9 @@ TEST(Viewer, AViewerThatCannotStartFallsBackToTheOwnViewer) {
   std::ofstream(a.root / "DRUXSTA.TXT", std::ios::binary) << "vrstica 1\r\n";
   h.e.viewer_program = "/nonexistent/viewer";
   h.backend.set_program_status(-1);
-  h.backend.push_key(27);
-  stats::run_statistics_viewer(h.e);
+  h.backend.push_key(keys::kEsc);
+  stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                               h.e.viewer_program);
   EXPECT_EQ(h.backend.programs_run().size(), 1u);
   EXPECT_EQ(h.backend.keys_left(), 0u);
   EXPECT_EQ(shown(h, 1, 1, 9), "vrstica 1");
@@ -417,17 +413,19 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
     int first_line;
   } cases[] = {
       {{27}, 1},
-      {{380, 380, 13}, 3},            // Down
-      {{380, 372, 372, 27}, 1},       // Up stops at the top
-      {{381, 27}, 7},                 // PgDn stops at the last full screen
-      {{379, 373, 27}, 1},            // End, PgUp
-      {{379, 371, 380, 'q', 27}, 2},  // End, Home, Down, an ignored key
+      {{keys::kDown, keys::kDown, keys::kEnter}, 3},         // Down
+      {{keys::kDown, keys::kUp, keys::kUp, keys::kEsc}, 1},  // Up stops at the top
+      {{keys::kPageDown, keys::kEsc}, 7},                    // PgDn stops at the last full screen
+      {{keys::kEnd, keys::kPageUp, keys::kEsc}, 1},          // End, PgUp
+      {{keys::kEnd, keys::kHome, keys::kDown, 'q', keys::kEsc},
+       2},  // End, Home, Down, an ignored key
   };
   for (const auto& c : cases) {
     Harness h;
     h.e.drives.roots['A'] = a.root;
     h.backend.push_keys(c.keys);
-    stats::run_statistics_viewer(h.e);
+    stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                 h.e.viewer_program);
     EXPECT_EQ(h.backend.keys_left(), 0u);
     const std::string first = "vrstica " + std::to_string(c.first_line) + " \x9F\xB0";
     EXPECT_EQ(shown(h, 1, 1, 80), first + std::string(80 - first.size(), ' '));
@@ -439,8 +437,9 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
 TEST(Viewer, BuiltInViewerSaysSoWhenThereIsNoFile) {
   Harness h;
   DriveA a(h, "viewer-none");
-  h.backend.push_key(383);
-  stats::run_statistics_viewer(h.e);
+  h.backend.push_key(keys::kDel);
+  stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                               h.e.viewer_program);
   EXPECT_EQ(h.backend.keys_left(), 0u);
   std::string screen;
   for (int r = 1; r <= 25; ++r) screen += shown(h, 1, r, 80);

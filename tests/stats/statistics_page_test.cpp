@@ -6,6 +6,8 @@
 
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
+#include "session/statistics.h"
 #include "stats/counters.h"
 #include "support/harness.h"
 
@@ -52,7 +54,7 @@ const char* kRule = "║───┼─────┼────║";
 TEST(StatisticsPage, WithNoCompletedExerciseTheTotalsAreZeroAndTheTableIsEmpty) {
   Harness h;
   h.e.system_date = {3, 4, 2025};
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.text(5, 4, 23), "OPRAVLJENIH VAJ       0");
   EXPECT_EQ(h.text(5, 5, 23), cp("SKUPEN ČAS   00:00:00.0"_cp));
   EXPECT_EQ(h.text(5, 6, 23), "UDARCEV/min         0.0");
@@ -66,8 +68,8 @@ TEST(StatisticsPage, FrameTitleBoxesAndTheSavedStamp) {
   Harness h;
   h.e.system_date = {3, 4, 2025};
   h.backend.set_now({9, 5, 7, 3});
-  h.e.work_mode = 3;
-  stats::show_statistics(h.e, 1);
+  h.e.work_mode = session::WorkMode::erase;
+  stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.ch(1, 1), 201);
   EXPECT_EQ(h.ch(80, 23), 188);
   EXPECT_EQ(h.attr(1, 1), 0x0F);
@@ -101,7 +103,7 @@ TEST(StatisticsPage, ErrorPercentages) {
   h.e.stats.exercise_strokes = 4;
   h.e.stats.exercise_errors = 1;
   h.backend.push_key('x');
-  stats::show_statistics(h.e, 0);
+  stats::show_statistics(session::statistics_page(h.e), false);
   EXPECT_DOUBLE_EQ(h.e.stats.total_error_percent, 2.0);
   EXPECT_DOUBLE_EQ(h.e.stats.exercise_error_percent, 25.0);
   EXPECT_EQ(shown(h, 5, 9, 23), "NAPAK V PROC.     2.00%");
@@ -110,7 +112,7 @@ TEST(StatisticsPage, ErrorPercentages) {
   Harness none;
   none.e.stats.total_errors = 0;
   none.e.stats.exercise_errors = 2;  // errors but no strokes
-  stats::show_statistics(none.e, 1);
+  stats::show_statistics(session::statistics_page(none.e), true);
   EXPECT_EQ(none.e.stats.total_error_percent, 0.0);
   EXPECT_EQ(none.e.stats.exercise_error_percent, 0.0);
 }
@@ -118,7 +120,7 @@ TEST(StatisticsPage, ErrorPercentages) {
 TEST(StatisticsPage, TwelveRecordsFillOneColumnAndStartASecondAtColumn18) {
   Harness h;
   add_records_in_order(h, 12);
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.text(3, 11, 16), from_utf8(kHeader));
   EXPECT_EQ(h.text(3, 12, 16), from_utf8(kRule));
   EXPECT_EQ(h.text(3, 13, 16), cp("║  1│101.0│1   ║"_cp));
@@ -135,7 +137,7 @@ TEST(StatisticsPage, TwelveRecordsFillOneColumnAndStartASecondAtColumn18) {
 TEST(StatisticsPage, RowColoursFollowTheOrderOfTheExercises) {
   Harness h;
   add_records(h, {5, 6, 6, 9});
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.attr(3, 11), 0x0E);  // header
   EXPECT_EQ(h.attr(4, 13), 0x0E);  // 5: the first counts as the next in order
   EXPECT_EQ(h.attr(4, 14), 0x0E);  // 6: next
@@ -144,7 +146,7 @@ TEST(StatisticsPage, RowColoursFollowTheOrderOfTheExercises) {
 
   Harness k(programs::molvkor_profile());
   add_records(k, {5, 6, 6, 9});
-  stats::show_statistics(k.e, 1);
+  stats::show_statistics(session::statistics_page(k.e), true);
   EXPECT_EQ(k.attr(4, 13), 0x0B);
   EXPECT_EQ(k.attr(4, 15), 0x8B);
   EXPECT_EQ(k.attr(4, 16), 0x70);
@@ -155,7 +157,7 @@ TEST(StatisticsPage, The51stRecordBreaksThePage) {
   add_records_in_order(h, 53);
   h.backend.push_key('z');
   const int beeps = h.backend.beeps();
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
 
   // While it waited: the full first page and the message on the bottom row.
   EXPECT_EQ(shown(h, 63, 22, 16), cp("║ 50│150.0│1   ║"_cp));
@@ -179,7 +181,7 @@ TEST(StatisticsPage, MoreThan99ExercisesShowTheFirst99Rows) {
   add_records_in_order(h, 99);
   h.e.stats.exercises_done = 120;
   h.backend.push_key('z');
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
   EXPECT_EQ(h.text(5, 4, 23), "OPRAVLJENIH VAJ     120");
   EXPECT_EQ(h.text(63, 21, 16), cp("║ 99│199.0│1   ║"_cp));
   EXPECT_EQ(h.text(64, 22, 15), std::string(15, ' '));
@@ -189,9 +191,9 @@ TEST(StatisticsPage, Drux2ShowsTheFirstExerciseAs201AndAsksHowToGoOn) {
   Harness h(programs::drux2_profile());
   h.e.set.current_exercise = 1;
   add_records(h, {1});
-  h.e.stats.exercise_complete = 1;
-  h.backend.push_keys({366, 'x', 13});
-  EXPECT_EQ(stats::show_statistics(h.e, 0), 13);
+  h.e.stats.exercise_complete = true;
+  h.backend.push_keys({keys::kF8, 'x', keys::kEnter});
+  EXPECT_EQ(stats::show_statistics(session::statistics_page(h.e), false), 13);
   EXPECT_EQ(shown(h, 31, 3, 24), "   STATISTIKA ZA VAJO   ");
   EXPECT_EQ(shown(h, 31, 4, 24), "TRENUTNA VAJA........201");
   EXPECT_EQ(shown(h, 3, 13, 16), cp("║201│101.0│1   ║"_cp));
@@ -206,7 +208,7 @@ TEST(StatisticsPage, Drux2ShowsTheFirstExerciseAs201AndAsksHowToGoOn) {
 
 TEST(StatisticsPage, FileProgramsShowTheExerciseFileInTheRightBox) {
   Harness h(programs::molvkor_profile());
-  stats::show_statistics(h.e, 1);
+  stats::show_statistics(session::statistics_page(h.e), true);
   // The block letter stands between the two halves of the logo.
   EXPECT_EQ(h.text(59, 3, 4), "MOLV");
   EXPECT_EQ(h.text(74, 3, 4), "MOLV");
@@ -223,16 +225,16 @@ TEST(StatisticsPage, FileProgramsShowTheExerciseFileInTheRightBox) {
   EXPECT_EQ(h.text(60, 7, 6), "      ");
 
   Harness m(programs::molva_profile());
-  m.e.exercise_file_name = "TEKST1.TXT";
-  stats::show_statistics(m.e, 1);
+  m.e.exercise_file = content::ExerciseFile{"TEKST1.TXT", "", {}};
+  stats::show_statistics(session::statistics_page(m.e), true);
   EXPECT_EQ(m.text(59, 4, 4), cp("╔══╗"_cp));
   EXPECT_EQ(m.text(59, 9, 17), "Vaje:  TEKST1.TXT");
   EXPECT_EQ(m.attr(59, 9), 0x0E);
 
   // A long host name is cut to the field, so both frames stay whole.
   Harness l(programs::molva_profile());
-  l.e.exercise_file_name = "vaje_za_tipkanje_del1.txt";
-  stats::show_statistics(l.e, 1);
+  l.e.exercise_file = content::ExerciseFile{"vaje_za_tipkanje_del1.txt", "", {}};
+  stats::show_statistics(session::statistics_page(l.e), true);
   EXPECT_EQ(l.text(59, 9, 22), cp("Vaje:  vaje_za_tipk│ ║"_cp));
   EXPECT_EQ(l.text(58, 10, 21), cp("└───────────────────┘"_cp));
 }
@@ -250,8 +252,8 @@ TEST(StatisticsPage, EveryModeHasItsLetterAndCaption) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     Harness h;
-    h.e.work_mode = c.mode;
-    stats::show_statistics(h.e, 1);
+    h.e.work_mode = session::WorkMode{c.mode};
+    stats::show_statistics(session::statistics_page(h.e), true);
     const std::string row3 = from_utf8(c.row3);
     EXPECT_EQ(h.text(66, 3, static_cast<int>(row3.size())), row3);
     const std::string caption = from_utf8(c.caption);
@@ -269,11 +271,11 @@ TEST(StatisticsPage, F6ShowsTheClockRunningUntilAKeyAndTakesTheKey) {
   h.con.goto_xy(5, 1);
   const auto before = h.con.cells();
 
-  stats::start_exercise_clock(h.e);
+  stats::start_exercise_clock(h.e.stats, h.backend.ticks());
   h.e.stats.exercise_strokes = 20;
   h.backend.advance_ticks(55);        // F6 about 3 s into the exercise
   h.backend.push_key_after('a', 37);  // and a key 2 s later
-  EXPECT_EQ(stats::show_statistics(h.e, 0), 0);
+  EXPECT_EQ(stats::show_statistics(session::statistics_page(h.e), false), 0);
 
   // Refreshed every quarter of a second until the key had arrived.
   EXPECT_EQ(h.backend.total_sleep_ms(), 9 * 250);
@@ -298,8 +300,8 @@ TEST(StatisticsPage, F6ShowsTheClockRunningUntilAKeyAndTakesTheKey) {
 
 TEST(StatisticsPage, F6WithAKeyAlreadyWaitingDoesNotSleep) {
   Harness h;
-  h.backend.push_key(13);
-  stats::show_statistics(h.e, 0);
+  h.backend.push_key(keys::kEnter);
+  stats::show_statistics(session::statistics_page(h.e), false);
   EXPECT_EQ(h.backend.total_sleep_ms(), 0);
   EXPECT_EQ(h.backend.keys_left(), 0u);
 }
@@ -312,12 +314,12 @@ TEST(AskSaveStatistics, LowerCaseLettersAnswerAndOtherKeysAreIgnored) {
       {{'s'}, 'S'},
       {{'n'}, 'N'},
       {{'S'}, 'S'},
-      {{27, 13, 371, 366, 'x', 'N'}, 'N'},
+      {{keys::kEsc, keys::kEnter, keys::kHome, keys::kF8, 'x', 'N'}, 'N'},
   };
   for (const auto& c : cases) {
     Harness h;
     h.backend.push_keys(c.keys);
-    EXPECT_EQ(stats::ask_save_statistics(h.e), c.answer);
+    EXPECT_EQ(stats::ask_save_statistics(h.con), c.answer);
     EXPECT_EQ(h.backend.keys_left(), 0u);
     EXPECT_EQ(h.backend.beeps(), 0);
   }
@@ -326,7 +328,7 @@ TEST(AskSaveStatistics, LowerCaseLettersAnswerAndOtherKeysAreIgnored) {
 TEST(AskSaveStatistics, Layout) {
   Harness h;
   h.backend.push_key('n');
-  stats::ask_save_statistics(h.e);
+  stats::ask_save_statistics(h.con);
   EXPECT_EQ(h.ch(8, 7), 201);
   EXPECT_EQ(h.ch(72, 17), 188);
   EXPECT_EQ(h.attr(8, 7), 0x70);

@@ -19,7 +19,7 @@ namespace drux::test {
 
 struct Harness {
   explicit Harness(const session::Profile& p = programs::drux_profile())
-      : profile(p), con(backend), e(con, profile) {
+      : profile(p), con(backend), e(con, profile, guide::screens()) {
     e.user_name = "Ana";
     e.set = profile.make_exercises();
   }
@@ -38,6 +38,16 @@ struct Harness {
   std::uint8_t attr(int column, int row) const { return con.cell(column, row).attr; }
   std::uint8_t ch(int column, int row) const { return con.cell(column, row).ch; }
 
+  // The typing screen of the exercise at `index`, the console left in the
+  // typing line as the session loop keeps it while pop-ups open over it.
+  void show_typing_screen(int index) {
+    e.set.current_exercise = index;
+    guide::draw_keyboard_guide(e);
+    con.set_window(1, 21, 80, 21);
+    con.set_attribute(0x0F);
+    con.goto_xy(9, 1);
+  }
+
   // Uses exercises of our own: each entry is one exercise of three lines.
   void use_exercises(const std::vector<std::array<std::string, 3>>& blocks) {
     e.set = content::course_set(blocks, static_cast<int>(blocks.size()), 0, {});
@@ -51,7 +61,7 @@ struct Harness {
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x0F);
     con.clear_window();
-    guide::draw_keyboard_guide(e);
+    e.screens.present_exercise(e);
     con.cursor_hide();
     try {
       session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);

@@ -7,11 +7,11 @@
 
 #include "console/console.h"
 
-namespace drux::stats {
+namespace drux::console {
 
 class ConsoleSnapshot {
  public:
-  explicit ConsoleSnapshot(console::Console& con) : con_(con), state_(con.get_console_state()) {}
+  explicit ConsoleSnapshot(Console& con) : con_(con), state_(con.get_console_state()) {}
   ~ConsoleSnapshot() {
     con_.set_window(state_.left, state_.top, state_.right, state_.bottom);
     con_.set_attribute(state_.attribute);
@@ -21,8 +21,8 @@ class ConsoleSnapshot {
   ConsoleSnapshot& operator=(const ConsoleSnapshot&) = delete;
 
  private:
-  console::Console& con_;
-  console::ConsoleState state_;
+  Console& con_;
+  ConsoleState state_;
 };
 
-}  // namespace drux::stats
+}  // namespace drux::console

@@ -1,12 +1,11 @@
-#include "stats/records.h"
+#include "stats/statistics_file.h"
 
 #include <string>
 
+#include "console/console.h"
 #include "platform/cp852_literal.h"
 #include "platform/files.h"
-#include "session/engine.h"
 #include "stats/drive_file.h"
-#include "stats/statistics_page.h"
 
 namespace drux::stats {
 
@@ -27,16 +26,16 @@ void dump_screen_to_file(console::Console& con, std::FILE* file) {
   std::fflush(file);  // a block to a write
 }
 
-void save_statistics(session::Engine& e, bool clear_on_failure) {
-  std::FILE* file = open_drive_file(e, e.profile.statistics_file, "ab");
-  if (!file) session::fail_file(e, e.profile.statistics_file, clear_on_failure);
+WriteResult save_statistics(const StatisticsPage& page, const platform::DriveMap& drives) {
+  std::FILE* file = open_drive_file(drives, page.profile.statistics_file, "ab");
+  if (!file) return WriteResult::kNotOpened;
   const auto start = platform::end_of(file);
   // Every full page of the table is written as a block of its own, so that
   // a long session keeps all its rows.
-  show_statistics(e, 1, [&] { dump_screen_to_file(e.con, file); });
-  dump_screen_to_file(e.con, file);
+  show_statistics(page, true, [&] { dump_screen_to_file(page.con, file); });
+  dump_screen_to_file(page.con, file);
   const bool written = platform::flush_or_undo(file, start);
-  if (!platform::close_file(file) || !written) session::fail_write(e, e.profile.statistics_file);
+  return platform::close_file(file) && written ? WriteResult::kWritten : WriteResult::kNotWritten;
 }
 
 }  // namespace drux::stats

@@ -1,0 +1,85 @@
+// The seven work modes as one table of rules, read by the line editor, the
+// session loop, the view and the keyboard guide.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace drux::session {
+
+// The modes by the numbers the learner chooses them with.
+enum class WorkMode : int {
+  ignore = 1,       // Ignoriraj
+  repeat = 2,       // Ponovno
+  erase = 3,        // Briši
+  edit = 4,         // Uredi
+  easy_test = 5,    // Lahek_test
+  test = 6,         // Test (zahteven)
+  independent = 7,  // Neodvisno
+};
+
+inline constexpr int kWorkModes = 7;
+
+constexpr int number_of(WorkMode m) {
+  return static_cast<int>(m);
+}
+
+// Editing keys a work mode allows.
+enum EditPermission : int {
+  allow_backspace = 1,
+  allow_delete = 2,
+  allow_cursor_moves = 4,
+  allow_insert_toggle = 8,
+  allow_clear_line = 16,
+};
+inline constexpr int kAllEditing =
+    allow_backspace | allow_delete | allow_cursor_moves | allow_insert_toggle | allow_clear_line;
+
+// What is drawn above the template window.
+enum class Picture { keyboard, test_banner };
+
+struct WorkModeRules {
+  WorkMode mode;
+  // A wrong key is refused with the bell and counted as an error, so the
+  // line only ever holds right keys.
+  bool refuses_wrong_keys;
+  // ENTER on a line that differs from its template marks the differing
+  // columns and counts each as an error (else a warning asks for a fix).
+  bool compares_lines;
+  // After such a marked line the exercise moves on to its next line.
+  bool moves_on_after_mismatch;
+  // The lines are typed after the exercise's template; independent work
+  // types lines of its own, to the product file.
+  bool follows_template;
+  bool writes_product_file;
+  Picture picture;
+  int edit_permissions;
+};
+
+inline constexpr std::array<WorkModeRules, kWorkModes> kWorkModeRules{{
+    {WorkMode::ignore, true, false, false, true, false, Picture::keyboard, 0},
+    {WorkMode::repeat, false, true, false, true, false, Picture::keyboard, 0},
+    {WorkMode::erase, false, false, false, true, false, Picture::keyboard, allow_backspace},
+    {WorkMode::edit, false, false, false, true, false, Picture::keyboard, kAllEditing},
+    {WorkMode::easy_test, true, false, false, true, false, Picture::test_banner, 0},
+    {WorkMode::test, false, true, true, true, false, Picture::test_banner, 0},
+    {WorkMode::independent, false, false, false, false, true, Picture::test_banner, 0},
+}};
+
+constexpr bool rules_in_order() {
+  for (std::size_t i = 0; i < kWorkModeRules.size(); ++i)
+    if (number_of(kWorkModeRules[i].mode) != static_cast<int>(i) + 1) return false;
+  return true;
+}
+static_assert(rules_in_order(), "row k of the table holds work mode k + 1");
+
+constexpr const WorkModeRules& rules_of(WorkMode m) {
+  return kWorkModeRules[static_cast<std::size_t>(number_of(m) - 1)];
+}
+
+// The mode a learner's digit names, if any.
+constexpr bool is_work_mode_number(int n) {
+  return n >= 1 && n <= kWorkModes;
+}
+
+}  // namespace drux::session

@@ -1,0 +1,138 @@
+// The learner's record across sessions: two UTF-8 CSV files on drive A that
+// all four programs append to, one row per completed exercise and one per
+// character it expected, and the summary the progress page reads back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/practice_text.h"
+#include "platform/backend.h"
+#include "platform/drives.h"
+#include "stats/key_tally.h"
+
+namespace drux::stats {
+
+inline constexpr std::string_view kExerciseHistoryName = "A:\\DRUXZGOD.CSV";
+inline constexpr std::string_view kKeyHistoryName = "A:\\DRUXTIPK.CSV";
+inline constexpr std::string_view kExerciseHistoryHeader =
+    "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka\r\n";
+inline constexpr std::string_view kKeyHistoryHeader =
+    "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n";
+inline constexpr int kNetErrorPenalty = 25;
+
+// The columns both files begin with.
+struct HistoryStamp {
+  platform::Date date;
+  platform::TimeOfDay time;
+  std::string_view program;  // DRUX, DRUX2, MOLVKOR or MOLVA
+  std::string learner;       // code page 852, as logged in
+  int exercise = 0;          // the number shown to the learner
+};
+
+// A completed exercise as its row on the statistics page shows it.
+struct ExerciseFigures {
+  int work_mode = 1;
+  int strokes = 0;
+  int errors = 0;
+  double seconds = 0;
+  double gross_speed = 0;
+  std::string file_name;  // code page 852; empty for the built-in courses
+};
+
+// One character the exercise expected.
+struct CharFigures {
+  char ch = ' ';  // code page 852
+  std::uint32_t hits = 0;
+  std::uint32_t misses = 0;
+  std::optional<std::uint32_t> median_ms;
+};
+
+// Strokes per minute with 25 strokes off per error; 0 without time.
+double net_speed(int strokes, int errors, double seconds);
+
+// The characters the tally saw, in code order.
+std::vector<CharFigures> char_figures(const KeyTally& tally);
+
+// Rows of the two files, each ending in CR LF.
+std::string exercise_row(const HistoryStamp& stamp, const ExerciseFigures& figures);
+std::string char_row(const HistoryStamp& stamp, const CharFigures& figures);
+
+// DRUX_HISTORY=0 keeps no record; any other value, or none, keeps it.
+bool history_enabled(const char* drux_history);
+
+struct HistoryPaths {
+  std::filesystem::path exercises;  // DRUXZGOD.CSV
+  std::filesystem::path chars;      // DRUXTIPK.CSV
+};
+
+// Where drive A keeps the two files; none when drive A is not mapped.
+std::optional<HistoryPaths> history_paths(const platform::DriveMap& drives);
+
+// Appends `row` to the file with one write, after the header when the file
+// is new or empty. False when the file cannot be opened, is not a regular
+// file, or the write fails or falls short.
+bool append_row(const std::filesystem::path& file, std::string_view header, std::string_view row);
+
+// Both files' rows of a completed exercise. False when any row failed; the
+// rows that could be written stay written.
+bool write_history(const platform::DriveMap& drives, const HistoryStamp& stamp,
+                   const ExerciseFigures& figures, const std::vector<CharFigures>& chars);
+
+// --- Reading the record back ---------------------------------------------
+
+inline constexpr int kRecentExercises = 40;
+inline constexpr int kKeyHistoryDays = 30;
+
+// A completed exercise of this session, for the parts of the record the
+// files may lack: `written` tells that write_history took it.
+struct SessionExercise {
+  ExerciseFigures figures;
+  std::vector<CharFigures> chars;
+  bool written = false;
+};
+
+struct ExercisePoint {
+  double gross_speed = 0;
+  double error_percent = 0;
+};
+
+// Per physical key (letters folded to lower case, see content::key_of).
+struct KeyProgress {
+  std::uint32_t hits = 0;
+  std::uint32_t misses = 0;
+  // The median of its rows' medians, each row weighing as many as its hits.
+  std::optional<std::uint32_t> median_ms;
+};
+
+struct Progress {
+  std::array<KeyProgress, 256> keys{};  // the last 30 days and this session
+  std::vector<ExercisePoint> recent;    // oldest first, at most 40
+  bool any_key_record() const;
+};
+
+struct ProgressQuery {
+  std::string learner;  // code page 852
+  // A skipped login names nobody: the files' rows of other anonymous
+  // learners are not theirs, so only this session counts.
+  bool logged_in = true;
+  platform::Date today;
+};
+
+// Streams both files (either may be missing; a malformed row is skipped)
+// and adds this session's exercises that were not written.
+Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQuery& query,
+                       const std::vector<SessionExercise>& session);
+
+// The per-key figures the weak-key choice ranks.
+std::vector<content::KeyScore> key_scores(const Progress& progress);
+
+// Miss rate in percent; 0 without strokes.
+double miss_percent(const KeyProgress& key);
+
+}  // namespace drux::stats

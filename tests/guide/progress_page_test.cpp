@@ -1,0 +1,268 @@
+#include "guide/progress_page.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "guide/keyboard_guide.h"
+#include "platform/cp852_literal.h"
+#include "platform/keys.h"
+#include "support/harness.h"
+
+namespace drux::test {
+namespace {
+
+// A code page 852 literal as a string of its own (made by a call: clang
+// must not fold it into a constant).
+std::string str(std::string_view text) {
+  return std::string(text);
+}
+
+using guide::RateBand;
+
+TEST(ProgressPage, RateBandsMeetAtTwoAndSixPercent) {
+  struct Case {
+    std::uint32_t hits, misses;
+    RateBand band;
+  };
+  const Case cases[] = {
+      {0, 0, RateBand::none},    {1, 0, RateBand::low},     {50, 1, RateBand::low},
+      {49, 1, RateBand::middle}, {94, 6, RateBand::middle}, {93, 7, RateBand::high},
+      {0, 3, RateBand::high},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(guide::rate_band({c.hits, c.misses, {}}), c.band) << c.hits << "/" << c.misses;
+}
+
+char cp(std::string_view s) {
+  return s[0];
+}
+
+// A record of a few keys, a few exercises, and keys to practise.
+guide::ProgressView sample_view() {
+  guide::ProgressView v;
+  auto& k = v.progress.keys;
+  k['f'] = {90, 10, 250};                                   // 10 %
+  k['j'] = {400, 2, 180};                                   // 0.5 %
+  k['d'] = {96, 4, 300};                                    // 4 %
+  k[static_cast<unsigned char>(cp("č"_cp))] = {25, 5, {}};  // 16.7 %, as Č on its cap
+  k['s'] = {19, 10, 500};                                   // too few hits to be rated
+  k['a'] = {30, 0, 200};
+  k['e'] = {60, 3, 210};
+  k['i'] = {60, 2, 220};
+  k['o'] = {60, 1, 230};
+  v.progress.recent = {{150.0, 10.0}, {75.0, 0.0}, {0.0, 1.0}};
+  v.practice_keys = str("č"_cp) + "fd";
+  return v;
+}
+
+struct Page : ::testing::Test {
+  Harness h;
+  // Cap interior: the three cells right of the cap's left column.
+  std::string cap(int left, int top) const { return h.text(left + 1, top + 1, 3); }
+};
+
+TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
+  guide::draw_progress_page(h.con, sample_view());
+  struct Case {
+    const char* key;
+    int left, top;
+    std::string_view interior;
+    std::uint8_t attribute;
+  };
+  const auto& c = h.con.colours();
+  const std::vector<Case> cases = {
+      {"F", 24, 5, "▓F▓"_cp, 0x4F}, {"Č", 60, 5, "▓Č▓"_cp, 0x4F}, {"D", 18, 5, "▒D▒"_cp, 0x6E},
+      {"J", 42, 5, "░J░"_cp, 0x2F}, {"A", 6, 5, "░A░"_cp, 0x2F},  {"K", 48, 5, " K ", c.key},
+      {"G", 30, 5, " G ", c.work},  {"E", 16, 2, "▒E▒"_cp, 0x6E}, {"O", 52, 2, "░O░"_cp, 0x2F},
+      {"M", 45, 8, " M ", c.work},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(cap(k.left, k.top), k.interior);
+    EXPECT_EQ(h.attr(k.left, k.top), k.attribute);          // the frame
+    EXPECT_EQ(h.attr(k.left + 2, k.top + 1), k.attribute);  // the letter
+  }
+  // Home keys keep their double frame whatever their colour.
+  EXPECT_EQ(h.ch(24, 5), static_cast<std::uint8_t>(cp("╔"_cp)));
+  EXPECT_EQ(h.ch(30, 5), static_cast<std::uint8_t>(cp("┌"_cp)));
+  EXPECT_EQ(h.text(4, 11, 74), str("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
+                                   "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
+  EXPECT_EQ(h.attr(40, 11), 0x2F);
+  EXPECT_EQ(h.attr(53, 11), 0x6E);
+  EXPECT_EQ(h.attr(67, 11), 0x4F);
+}
+
+TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
+  h.backend.set_monochrome(true);
+  h.con.display_init();
+  guide::draw_progress_page(h.con, sample_view());
+  const auto& c = h.con.colours();
+  EXPECT_EQ(cap(24, 5), str("▓F▓"_cp));
+  EXPECT_EQ(h.attr(25, 6), c.key);
+  EXPECT_EQ(cap(18, 5), str("▒D▒"_cp));
+  EXPECT_EQ(cap(42, 5), str("░J░"_cp));
+  EXPECT_EQ(cap(30, 5), " G ");
+  EXPECT_EQ(h.attr(31, 6), c.work);
+  for (int col = 2; col < 80; ++col)
+    for (int row = 2; row < 25; ++row) {
+      const auto a = h.attr(col, row);
+      // The scheme's own attributes and the frame's: no colour of a rate.
+      ASSERT_TRUE(a == c.key || a == c.work || a == c.page || a == c.help_heading || a == 0x0F)
+          << col << "," << row << " " << int(a);
+    }
+}
+
+TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
+  guide::draw_progress_page(h.con, sample_view());
+  EXPECT_EQ(h.text(3, 13, 17), str("NAJŠIBKEJŠE TIPKE"_cp));
+  EXPECT_EQ(h.text(3, 14, 20), str("tipka  napake    čas"_cp));
+  // s has more misses than any but too few hits; a has none.
+  const std::string rows[] = {
+      str("  č    16,7 %       -"_cp), "  f    10,0 %   250 ms", "  e     4,8 %   210 ms",
+      "  d     4,0 %   300 ms",        "  i     3,2 %   220 ms",
+  };
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(h.text(3, 15 + i, static_cast<int>(rows[i].size())), rows[i]);
+  EXPECT_EQ(h.text(3, 20, 26), std::string(26, ' '));
+
+  guide::ProgressView few;
+  few.progress.keys['f'] = {19, 5, 100};
+  guide::draw_progress_page(h.con, few);
+  EXPECT_EQ(h.text(3, 15, 23), "Premalo podatkov: tipka");
+}
+
+TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
+  guide::draw_progress_page(h.con, sample_view());
+  const std::string full("█"_cp), half("▄"_cp);
+  EXPECT_EQ(h.text(31, 14, 6), str("  150┤"_cp));
+  EXPECT_EQ(h.text(31, 17, 6), str("    0┤"_cp));
+  EXPECT_EQ(h.text(31, 19, 6), str(" 10 %┤"_cp));
+  EXPECT_EQ(h.text(31, 21, 6), str("    0┤"_cp));
+  // Columns 74 to 76: speeds 150, 75 and 0; errors 10 %, 0 % and 1 %.
+  for (int row = 14; row <= 17; ++row) {
+    EXPECT_EQ(h.text(73, row, 1), " ");
+    EXPECT_EQ(h.text(74, row, 1), full);
+    EXPECT_EQ(h.text(75, row, 1), row >= 16 ? full : " ");
+    EXPECT_EQ(h.text(76, row, 1), " ");
+  }
+  for (int row = 19; row <= 21; ++row) {
+    EXPECT_EQ(h.text(74, row, 1), full);
+    EXPECT_EQ(h.text(75, row, 1), " ");
+    EXPECT_EQ(h.text(76, row, 1), row == 21 ? half : " ");
+  }
+  EXPECT_EQ(h.attr(74, 14), 0x0B);
+  EXPECT_EQ(h.attr(74, 19), 0x0C);
+  EXPECT_EQ(h.text(37, 22, 40), str("← starejše   število vaj:  3   novejše →"_cp));
+}
+
+TEST_F(Page, ScalesGrowWithTheFigures) {
+  guide::ProgressView v;
+  v.progress.recent = {{301.0, 37.0}};
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(31, 14, 5), "  350");
+  EXPECT_EQ(h.text(31, 19, 5), " 50 %");
+  v.progress.recent = {{20.0, 0.5}};
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(31, 14, 5), "   50");
+  EXPECT_EQ(h.text(31, 19, 5), "  5 %");
+}
+
+TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
+  auto v = sample_view();
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(3, 24, 44), str("Vaja za šibke tipke č, f, d: pritisni ENTER."_cp));
+  EXPECT_EQ(h.text(18, 25, 47), str(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
+
+  v.practice_keys.clear();
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(3, 24, 26), str("Šibkih tipk za vajo še ni."_cp));
+  EXPECT_EQ(h.text(18, 25, 43), str("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
+
+  guide::draw_progress_page(h.con, guide::ProgressView{});
+  EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
+  EXPECT_EQ(h.text(39, 15, 24), str("Opravljene vaje bodo tu."_cp));
+}
+
+// The whole road of a record: keys judged, rows written, read back, shown.
+TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
+  const auto root = temp_folder("progress-page");
+  platform::DriveMap drives;
+  drives.roots['A'] = root;
+  stats::KeyTally tally;
+  std::uint64_t now = 0;
+  for (int i = 0; i < 30; ++i) {
+    tally.count_hit('f', now += 200);
+    tally.count_hit('j', now += 200);
+    tally.count_hit('d', now += 200);
+    if (i % 3 == 0) tally.count_miss('d', now += 300);
+  }
+  tally.count_miss('j', now += 300);
+  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12};
+  ASSERT_TRUE(stats::write_history(drives, stamp, {1, 101, 11, 30.0, 202.0, ""},
+                                   stats::char_figures(tally)));
+
+  const auto view = guide::progress_view(
+      stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
+  std::filesystem::remove_all(root);
+  guide::draw_progress_page(h.con, view);
+  EXPECT_EQ(cap(18, 5), str("▓D▓"_cp));  // 10 misses in 40
+  EXPECT_EQ(h.attr(19, 6), 0x4F);
+  EXPECT_EQ(cap(42, 5), str("▒J▒"_cp));  // 1 in 31
+  EXPECT_EQ(cap(24, 5), str("░F░"_cp));
+  EXPECT_EQ(h.attr(25, 6), 0x2F);
+  EXPECT_EQ(view.practice_keys, "dj");
+  EXPECT_EQ(h.text(3, 15, 22), "  d    25,0 %   200 ms");
+  EXPECT_EQ(h.text(76, 17, 1), str("█"_cp));  // the exercise in the chart
+}
+
+// The typing screen of a reach lesson under the page, as F11 finds it.
+struct ShowPage : Page {
+  void SetUp() override {
+    h.show_typing_screen(49);
+    h.con.cursor_hide();
+    before = h.con.cells();
+  }
+  // The first cell of a row as last presented.
+  std::string shown_text(int row) const {
+    return std::string(
+        1, static_cast<char>(h.backend.presented()[static_cast<std::size_t>((row - 1) * 80)].ch));
+  }
+  platform::Screen before{};
+};
+
+TEST_F(ShowPage, ReturnsTheKeyThatClosedItAndGivesEverythingBack) {
+  for (int key : {static_cast<int>(keys::kEnter), keys::kEsc, keys::kF11, static_cast<int>('x')}) {
+    SCOPED_TRACE(key);
+    const auto state = h.con.get_console_state();
+    const auto shape = h.con.cursor_shape();
+    h.backend.push_key(key);
+    EXPECT_EQ(guide::show_progress_page(h.con, sample_view()), key);
+    EXPECT_EQ(h.backend.keys_left(), 0u);
+    // While it waited, the page was on screen with the cursor hidden.
+    EXPECT_EQ(shown_text(1), str("╔"_cp));
+    EXPECT_FALSE(h.backend.presented_cursor_visible());
+    EXPECT_EQ(h.con.cells(), before);
+    EXPECT_TRUE(h.con.stack().empty());
+    EXPECT_EQ(h.con.cursor_shape(), shape);
+    const auto after = h.con.get_console_state();
+    EXPECT_EQ(std::tuple(after.left, after.top, after.right, after.bottom, after.attribute,
+                         after.cursor_column, after.cursor_row),
+              std::tuple(state.left, state.top, state.right, state.bottom, state.attribute,
+                         state.cursor_column, state.cursor_row));
+  }
+}
+
+TEST_F(ShowPage, WithoutRoomToSaveTheScreenItIsNotShown) {
+  ASSERT_TRUE(h.con.push_screen_rect(1, 1, 80, 25));
+  const auto used = h.con.stack().used();
+  h.backend.push_key('x');
+  EXPECT_EQ(guide::show_progress_page(h.con, sample_view()), 0);
+  EXPECT_EQ(h.backend.keys_left(), 1u);
+  EXPECT_EQ(h.backend.beeps(), 1);
+  EXPECT_EQ(h.con.cells(), before);
+  EXPECT_EQ(h.con.stack().used(), used);
+}
+
+}  // namespace
+}  // namespace drux::test
