@@ -254,18 +254,21 @@ check_too_small() {
   flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
   e2e_type "$s" "ff"
   flows_expect "$s" "typing not shown" e2e_wait_row "$s" 22 "^║ff " || return
-  # Two seconds behind the notice; F6 then shows the time of the exercise.
+  # Four seconds behind the notice; F6 then shows the time of the exercise,
+  # which leaves them out.
   tm resize-window -t "=$s:" -x 60 -y 20
   flows_expect "$s" "no notice" e2e_wait_for "$s" "Okno je premajhno" || return
   e2e_type "$s" "xxxx"
-  sleep 2
+  sleep 4
   tm resize-window -t "=$s:" -x 80 -y 25
   flows_expect "$s" "the exercise is not back" e2e_wait_row "$s" 22 "^║ff " || return
   e2e_key "$s" F6
   flows_expect "$s" "F6: no statistics" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return
-  local napak
-  napak=$(e2e_screen "$s" | grep -oE 'NAPAK[^0-9]*[0-9]+' | head -1)
-  [[ $napak =~ [^0-9]0$ ]] || e2e_fail "$s" "keys behind the notice counted: $napak"
+  local napak clock
+  napak=$(e2e_screen "$s" | grep -oE 'NAPAK PRI VAJI +[0-9]+' | head -1)
+  [[ $napak =~ \ 0$ ]] || e2e_fail "$s" "keys behind the notice counted: $napak"
+  clock=$(e2e_screen "$s" | grep -oE 'TEKOČI ČAS.*[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]' | grep -oE '[0-9]{2}:[0-9]{2}:[0-9.]{4}$')
+  [[ $clock =~ ^00:00:0[0-3]\. ]] || e2e_fail "$s" "the exercise clock ran behind the notice: $clock"
   e2e_ok "$s" "keys behind the notice rang and did nothing"
 }
 
