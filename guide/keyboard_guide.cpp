@@ -5,6 +5,7 @@
 #include "content/exercise_set.h"
 #include "guide/code_table.h"
 #include "guide/guide_stages.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "session/engine.h"
 #include "session/session_view.h"
@@ -47,10 +48,15 @@ void draw_keyboard_guide(session::Engine& e) {
 }
 
 const session::Screens& screens() {
-  static constexpr session::Screens kScreens{draw_keyboard_guide, [](console::Console& con) {
-                                               show_code_table(con);
-                                               con.pop_screen_rect();
-                                             }};
+  static constexpr session::Screens kScreens{
+      draw_keyboard_guide,
+      [](console::Console& con) {
+        show_code_table(con);
+        con.pop_screen_rect();
+      },
+      [](console::Console& con, const stats::Progress& progress, std::string_view practice_keys) {
+        return show_progress_page(con, ProgressView{progress, std::string(practice_keys)});
+      }};
   return kScreens;
 }
 

@@ -77,6 +77,11 @@ class Backend {
   // non-empty `message` (code page 852) is repeated on stderr once the
   // terminal is back, so the learner can still read it.
   [[noreturn]] virtual void terminate(int status, std::string_view message) = 0;
+
+  // Something went wrong that did not end the program: the message (code
+  // page 852) is repeated on stderr once the terminal is given back at the
+  // end, so the learner can still read it then.
+  virtual void note_for_exit(std::string_view message) = 0;
 };
 
 }  // namespace drux::platform

@@ -98,6 +98,8 @@ class HeadlessBackend : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override { return tick_; }
+  void note_for_exit(std::string_view message) override { exit_notes_.emplace_back(message); }
+  const std::vector<std::string>& exit_notes() const { return exit_notes_; }
   // Follows the tick clock, plus what advance_ms added.
   std::uint64_t milliseconds() override { return std::uint64_t{tick_} * 10000u / 182u + extra_ms_; }
   void sleep_ms(int milliseconds) override;
@@ -114,6 +116,7 @@ class HeadlessBackend : public Backend {
   std::uint32_t tick_ = 1000;
   double sleep_remainder_ticks_ = 0;
   std::uint64_t extra_ms_ = 0;
+  std::vector<std::string> exit_notes_;
   int slept_ms_ = 0;
   int idle_ms_ = 0;
   bool monochrome_ = false;

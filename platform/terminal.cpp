@@ -202,6 +202,10 @@ class TerminalBackend final : public Backend {
   bool monochrome() override { return depth_ == ColourDepth::kNone; }
   int run_program(const std::string& program, const std::vector<std::string>& args) override;
   [[noreturn]] void terminate(int status, std::string_view message) override;
+  void note_for_exit(std::string_view message) override {
+    exit_notes_ += message;
+    exit_notes_ += '\n';
+  }
 
   // Gives the terminal back in order; later calls do nothing.
   void give_back();
@@ -258,6 +262,7 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   std::deque<int> keys_;
   bool given_back_ = false;
+  std::string exit_notes_;      // code page 852, one line each
   int attribute_requests_ = 0;  // device attributes asked for, to be answered
   bool keyboard_pushed_ = false;
 
@@ -483,6 +488,7 @@ void TerminalBackend::give_back() {
     }
     signals::disarm();
   }
+  if (!exit_notes_.empty()) write_stderr(for_stderr(exit_notes_, charset_));
 }
 
 void TerminalBackend::terminate(int status, std::string_view message) {

@@ -55,6 +55,7 @@ constexpr std::array<std::string_view, 9> kFilesSubtitle = {
 session::Profile make_drux() {
   session::Profile p;
   p.usage_line = "Zagon programa:  DRUX [xx]   xx=vaja"_cp;
+  p.program_name = "DRUX";
   p.command = "drux";
   p.about =
       "Tečaj tipkanja z vsemi desetimi prsti, 1. del: osnovna vrsta in črke (vaje 1 do 201)."_cp;
@@ -82,6 +83,7 @@ session::Profile make_drux() {
 session::Profile make_drux2() {
   session::Profile p = make_drux();
   p.usage_line = "Zagon programa:  DRUX2 [xx]   xx=vaja "_cp;
+  p.program_name = "DRUX2";
   p.command = "drux2";
   p.about =
       "Tečaj tipkanja z vsemi desetimi prsti, 2. del: š, ž, ć, đ, velike črke,\nštevilke, ločila in besedila (vaje 201 do 336)."_cp;
@@ -105,6 +107,7 @@ session::Profile make_drux2() {
 session::Profile make_molva() {
   session::Profile p;
   p.usage_line = "Zagon programa:  MOLVA [xx]   xx=vaja"_cp;
+  p.program_name = "MOLVA";
   p.command = "molva";
   p.about = "Vaje iz datoteke z vajami (do 100 vaj), z bruto hitrostjo."_cp;
   p.version_line = "Program MOLVA (ver 3,6)"_cp;
@@ -137,6 +140,7 @@ session::Profile make_molvkor() {
   p.about =
       "Vaje iz datoteke z vajami (do 100 vaj), z neto hitrostjo:\n25 udarcev manj za vsako napako."_cp;
   p.version_line = "Program MOLVKOR (V.3,6)"_cp;
+  p.program_name = "MOLVKOR";
   p.logo = {"  ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄   "_cp,
             "  █   █  ███  █     █   █ █   █  ███  ████    "_cp,
             "  ██ ██ █   █ █     █   █ █  █  █   █ █   █   "_cp,

@@ -162,7 +162,10 @@ void show_title_and_login(session::Engine& e) {
   con.set_attribute(0x70);
   con.set_window(5, 24, 80, 24);
   con.put_string("Uporabnik prijavi se!   (ESC=brez prijave) "_cp);
-  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) e.user_name = con.input_buffer().text();
+  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) {
+    e.user_name = con.input_buffer().text();
+    e.logged_in = true;
+  }
 }
 
 void show_status_line(console::Console& con, session::WorkMode mode) {
@@ -208,6 +211,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
     e.drives.kept_files.emplace_back(p->stats.statistics_file);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
+  e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
   return run_engine(e, argc, argv);
 }
 

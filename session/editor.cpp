@@ -73,7 +73,10 @@ bool edit_key(Engine& e, int key) {
   if (permission_of(key) == 0) return false;
   const EditVerdict v = edit_line(e.ed, e.rules(), key);
   if (v.response == EditResponse::forbidden) warn_key_refused(e.con);
-  if (v.stroke) stats::count_stroke(e.stats);
+  if (v.stroke) {
+    stats::count_stroke(e.stats);
+    e.tally.note_keystroke(e.con.milliseconds());
+  }
   if (v.insert_toggled) show_insert_mode(e.con, e.ed.insert_mode);
   return true;
 }
@@ -89,6 +92,15 @@ void type_character(Engine& e, int key) {
   e.con.cursor_show();
   if (v.stroke) stats::count_stroke(e.stats);
   if (v.error) stats::count_errors(e.stats, 1);
+  if (v.judged) {
+    const auto expected = static_cast<char>(v.expected);
+    if (v.hit)
+      e.tally.count_hit(expected, e.con.milliseconds());
+    else
+      e.tally.count_miss(expected, e.con.milliseconds());
+  } else if (v.stroke && e.rules().follows_template) {
+    e.tally.note_keystroke(e.con.milliseconds());
+  }
   if (v.response == TypeResponse::refused) e.con.beep();
   if (v.response == TypeResponse::conditions_unmet) warn_conditions_unmet(e.con);
 }
@@ -96,11 +108,15 @@ void type_character(Engine& e, int key) {
 void submit_line(Engine& e) {
   auto& con = e.con;
   const LineVerdict v = judge_line(e.ed, e.rules(), current_template(e.set));
-  if (v.response == LineResponse::too_short) {
+  if (!v.counts_stroke) {
     con.beep();
     return;
   }
   stats::count_stroke(e.stats);
+  if (e.rules().follows_template) e.tally.note_keystroke(e.con.milliseconds());
+  // The modes that compare whole lines judge every column of the line.
+  if (e.rules().compares_lines && v.response != LineResponse::mismatch)
+    e.tally.count_line(current_template(e.set), e.ed.typed_line);
   clear_message_rows(con);
   if (v.response == LineResponse::mismatch) {
     warn_line_mismatch(con);

@@ -16,6 +16,8 @@
 #include "session/profile.h"
 #include "session/session_view.h"
 #include "session/work_mode_rules.h"
+#include "stats/history.h"
+#include "stats/key_tally.h"
 #include "stats/product_file.h"
 #include "stats/session_stats.h"
 
@@ -35,6 +37,10 @@ struct Screens {
   void (*present_exercise)(Engine& e) = nullptr;
   // F8: shows the code table until a key, the screen given back after it.
   void (*show_code_table)(console::Console& con) = nullptr;
+  // F11: shows the learner's progress, with the keys a practice exercise
+  // would drill, until a key, which it returns; the screen is given back.
+  int (*show_progress)(console::Console& con, const stats::Progress& progress,
+                       std::string_view practice_keys) = nullptr;
 };
 
 struct Engine {
@@ -58,7 +64,8 @@ struct Engine {
 
   TemplateDisplay display;
 
-  std::string user_name;  // code page 852, at most 26 characters
+  std::string user_name;   // code page 852, at most 26 characters
+  bool logged_in = false;  // false: the login was skipped
   platform::Date system_date;
 
   // The file-driven programs: the exercise file the learner chose.
@@ -70,6 +77,13 @@ struct Engine {
   // Host program that stands in for the statistics viewer; empty: the
   // built-in pager.
   std::string viewer_program;
+
+  // The learner's record: the exercise on screen, key by key; this
+  // session's completed exercises; whether the record is kept at all.
+  stats::KeyTally tally;
+  std::vector<stats::SessionExercise> finished;
+  bool history_on = true;
+  bool history_failure_told = false;
 
   const WorkModeRules& rules() const { return rules_of(work_mode); }
 };

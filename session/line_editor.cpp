@@ -122,9 +122,10 @@ TypeVerdict type_into_line(Editor& ed, const WorkModeRules& rules, std::string_v
   // line must be shorter than its template.
   if (!(!ed.insert_mode && ed.cursor_index < limit) && length >= limit) return v;
   v.stroke = true;
-  if (rules.follows_template) {
+  if (rules.follows_template && !rules.compares_lines) {
     // Right keys go where the line ends in the modes that refuse wrong
-    // ones; elsewhere the key is measured where the cursor puts it.
+    // ones; elsewhere the key is measured where the cursor puts it. The
+    // modes that compare whole lines judge on ENTER instead.
     const auto at = static_cast<std::size_t>(rules.refuses_wrong_keys ? length : ed.cursor_index);
     v.judged = true;
     v.expected = static_cast<unsigned char>(at < template_line.size() ? template_line[at] : ' ');

@@ -52,8 +52,9 @@ struct TypeVerdict {
   TypeResponse response = TypeResponse::entered;
   bool stroke = false;
   bool error = false;
-  // The template's character where the key went, when the line follows a
-  // template, and whether the key was that character.
+  // The template's character where the key went, and whether the key was
+  // that character; not in independent work, nor where whole lines are
+  // judged on ENTER.
   bool judged = false;
   unsigned char expected = 0;
   bool hit = false;

@@ -13,6 +13,9 @@
 namespace drux::session {
 
 struct Profile {
+  // The program's name in the learner's record: DRUX, DRUX2, MOLVKOR, MOLVA.
+  std::string_view program_name;
+
   // Texts, code page 852.
   std::string_view usage_line;               // "/?" and "/h"
   std::string_view command;                  // the command's name on the host: "drux"

@@ -10,6 +10,7 @@
 #include "session/editor.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
+#include "session/learner_record.h"
 #include "session/session_view.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
@@ -35,12 +36,15 @@ bool move_locked(console::Console& con, const stats::SessionStats& s, const Work
 }
 
 void end_of_exercise(Engine& e) {
+  const bool told = record_completed_exercise(e);
   const int choice = stats::close_exercise(statistics_page(e));
   empty_line(e.ed);
+  e.tally.clear();
   if (choice == keys::kEnter)
     restart_exercise(e);
   else if (choice == 'P')
     ask_exercise_number(e);
+  if (!told) tell_history_failure(e);
 }
 
 void with_whole_screen_saved(console::Console& con, auto&& body) {
@@ -110,6 +114,8 @@ bool dispatch(Engine& e, int key) {
     case keys::kF10:
       if (!move_locked(con, e.stats, e.rules())) restart_exercise(e);
       return false;
+    case keys::kF11:
+    case keys::kAltN: show_progress(e); return false;
     case keys::kF12:
       with_whole_screen_saved(e.con, [&] {
         stats::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
@@ -168,6 +174,7 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
 void restart_exercise(Engine& e) {
   auto& con = e.con;
   stats::restart_exercise_counters(e.stats, con.ticks());
+  e.tally.clear();
   empty_line(e.ed);
   con.cursor_hide();
   e.screens.present_exercise(e);

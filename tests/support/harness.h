@@ -21,6 +21,10 @@ struct Harness {
   explicit Harness(const session::Profile& p = programs::drux_profile())
       : profile(p), con(backend), e(con, profile, guide::screens()) {
     e.user_name = "Ana";
+    e.logged_in = true;
+    // No drive A is mapped: a test keeps the learner's record only when it
+    // maps one and asks for it.
+    e.history_on = false;
     e.set = profile.make_exercises();
   }
   platform::HeadlessBackend backend;

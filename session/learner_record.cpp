@@ -1,0 +1,72 @@
+#include "session/learner_record.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "content/practice_text.h"
+#include "platform/cp852_literal.h"
+#include "session/engine.h"
+#include "session/session_view.h"
+#include "stats/history.h"
+
+namespace drux::session {
+namespace {
+
+stats::ExerciseFigures figures_of(const Engine& e) {
+  const auto& s = e.stats;
+  stats::ExerciseFigures f;
+  f.work_mode = number_of(e.work_mode);
+  f.strokes = s.exercise_strokes;
+  f.errors = s.exercise_errors;
+  // As the exercise's row on the statistics page has them: measured when
+  // its last line was accepted.
+  f.seconds = s.exercise_seconds;
+  f.gross_speed = s.exercise_speed;
+  if (e.exercise_file) f.file_name = e.exercise_file->name;
+  return f;
+}
+
+}  // namespace
+
+bool record_completed_exercise(Engine& e) {
+  stats::SessionExercise done;
+  done.figures = figures_of(e);
+  done.chars = stats::char_figures(e.tally);
+  bool told_or_fine = true;
+  if (e.history_on) {
+    const stats::HistoryStamp stamp{e.con.read_system_date(), e.con.read_system_time(),
+                                    e.profile.program_name, e.user_name,
+                                    content::shown_number(e.set, e.set.current_exercise)};
+    done.written = stats::write_history(e.drives, stamp, done.figures, done.chars);
+    told_or_fine = done.written || e.history_failure_told;
+  }
+  e.finished.push_back(std::move(done));
+  return told_or_fine;
+}
+
+void tell_history_failure(Engine& e) {
+  auto& con = e.con;
+  e.history_failure_told = true;
+  const std::string message = std::string(" Ne morem zapisati datotek ") +
+                              std::string(stats::kExerciseHistoryName) + " in " +
+                              std::string(stats::kKeyHistoryName) + " !";
+  con.save_console_state();
+  con.set_window(1, 24, 80, 24);
+  con.set_attribute(0x0F);
+  con.clear_window();
+  con.put_string(message);
+  con.restore_console_state();
+  con.backend().note_for_exit(message);
+}
+
+int show_progress(Engine& e) {
+  auto& con = e.con;
+  const stats::ProgressQuery query{e.user_name, e.logged_in, con.read_system_date()};
+  const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
+  const stats::Progress progress = stats::read_progress(paths, query, e.finished);
+  const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
+  return e.screens.show_progress(con, progress, weak);
+}
+
+}  // namespace drux::session

@@ -1,0 +1,22 @@
+// The learner's record as the session keeps it: every completed exercise
+// goes to the history on drive A, and F11 shows the progress it adds up to.
+#pragma once
+
+namespace drux::session {
+
+struct Engine;
+
+// The exercise on screen is complete: its figures and its keys join this
+// session's record and, unless the record is off, the history files.
+// Answers false when the files could not be written and the learner has
+// not been told yet (tell_history_failure says so).
+bool record_completed_exercise(Engine& e);
+
+// Row 24, and stderr at the end: the history files cannot be written.
+void tell_history_failure(Engine& e);
+
+// F11 or Alt+N: the progress page over the screen until a key; returns
+// that key.
+int show_progress(Engine& e);
+
+}  // namespace drux::session

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The learner's record in a real terminal: the first exercise of drux typed
+# with eight wrong keys, each where an f was expected, leaves its row in
+# A:\DRUXZGOD.CSV and one row per key in A:\DRUXTIPK.CSV; F11 then shows f in
+# red and j in green with the exercise in the chart, and ESC gives back the
+# screen cell for cell.
+. "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/flows_lib.sh"
+e2e_require_tmux
+
+s=record
+line="fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj"
+
+# The bg part of a cell's attributes, the cell found as the middle of the
+# first place where TEXT (three cells) stands in ROW.
+middle_bg() {
+  local row text prefix
+  row=$(e2e_row "$s" "$1")
+  [[ $row == *"$2"* ]] || { echo "none"; return; }
+  prefix=${row%%"$2"*}
+  flows_attr "$s" "$1" $((${#prefix} + 2)) | cut -d/ -f2
+}
+
+run() {
+  flows_start "$s" drux || { e2e_fail "$s" "tmux did not start"; return; }
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_type "$s" "Ana"
+  e2e_key "$s" Enter
+  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+
+  # Eight times a d where an f is due: refused, and a miss of f.
+  local typed="" misses=0 i c
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [[ $c == f ]] && ((misses < 8)); then
+      typed+=d
+      misses=$((misses + 1))
+    fi
+    typed+=$c
+  done
+  e2e_type "$s" "$typed"
+  flows_expect "$s" "the wrong keys were not refused" e2e_wait_row "$s" 22 "║$line" || return
+  e2e_key "$s" Enter
+  flows_type_lines "$s" "$line" "$line"
+  flows_expect "$s" "no statistics page" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return
+
+  local a
+  a=$(flows_a "$s")
+  flows_expect "$s" "no DRUXZGOD.CSV on drive A" flows_wait_file "$a/DRUXZGOD.CSV" || return
+  local rows
+  rows=$(tr -d '\r' <"$a/DRUXZGOD.CSV")
+  [[ $(sed -n 1p <<<"$rows") == "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka" ]] ||
+    e2e_fail "$s" "DRUXZGOD.CSV header: $(sed -n 1p <<<"$rows")"
+  [[ $(sed -n 2p <<<"$rows") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2},[0-9]{2}:[0-9]{2}:[0-9]{2},DRUX,Ana,1,1,224,8,[0-9]+\.[0-9],[0-9]+\.[0-9],-?[0-9]+\.[0-9],$ ]] ||
+    e2e_fail "$s" "DRUXZGOD.CSV row: $(sed -n 2p <<<"$rows")"
+  rows=$(tr -d '\r' <"$a/DRUXTIPK.CSV" | cut -d, -f3-8)
+  [[ $rows == *'DRUX,Ana,1," ",51,0'* ]] || e2e_fail "$s" "no row for the space: $rows"
+  [[ $rows == *"DRUX,Ana,1,f,81,8"* ]] || e2e_fail "$s" "no row for f: $rows"
+  [[ $rows == *"DRUX,Ana,1,j,81,0"* ]] || e2e_fail "$s" "no row for j: $rows"
+  [[ $(wc -l <"$a/DRUXTIPK.CSV") == 4 ]] || e2e_fail "$s" "DRUXTIPK.CSV: $(cat "$a/DRUXTIPK.CSV")"
+
+  e2e_key "$s" Enter
+  flows_expect "$s" "no exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  local before
+  before=$(flows_snapshot "$s")
+  e2e_key "$s" F11
+  flows_expect "$s" "F11: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
+  local red green
+  red=$(middle_bg 11 "▓ ▓")
+  green=$(middle_bg 11 "░ ░")
+  [[ $red != none && $green != none && $red != "$green" ]] ||
+    e2e_fail "$s" "the legend's colours: red $red, green $green"
+  [[ $(middle_bg 6 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 6)"
+  [[ $(middle_bg 6 "░J░") == "$green" ]] || e2e_fail "$s" "J is not green: $(e2e_row "$s" 6)"
+  local chart
+  chart=$(e2e_screen "$s" | sed -n 14,17p | cut -c 37-)
+  [[ $chart == *█* || $chart == *▄* ]] ||
+    e2e_fail "$s" "the exercise is not in the chart: $(e2e_screen "$s" | sed -n 13,22p)"
+  e2e_escape "$s"
+  flows_expect "$s" "ESC did not give the screen back cell for cell" \
+    flows_wait_snapshot "$s" "$before" || return
+  e2e_ok "$s" "both files have the exercise's rows; F11 shows f red, j green and the chart; ESC restores"
+}
+run
+e2e_finish
