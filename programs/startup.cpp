@@ -16,6 +16,7 @@
 #include "programs/profiles.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
+#include "stats/history.h"
 
 namespace drux::programs {
 namespace {
@@ -210,6 +211,9 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   e.drives = platform::DriveMap::from_environment();
   for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
     e.drives.kept_files.emplace_back(p->stats.statistics_file);
+  // The learner's record is statistics too.
+  for (const auto name : {stats::kExerciseHistoryName, stats::kKeyHistoryName})
+    e.drives.kept_files.emplace_back(name);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
   return run_engine(e, argc, argv);

@@ -192,7 +192,7 @@ check_product_names() {
   flows_start "$s" drux
   to_product_dialog "$s" || return
   local name
-  for name in 'a:\druxsta.txt' 'A:\MAPA\..\..\MOLVASTA.TXT' 'C:\ZVK\VAJE\DOMACA.TXT' '..\..\molvasta.txt'; do
+  for name in 'a:\druxsta.txt' 'A:\DRUXZGOD.CSV' 'A:\MAPA\..\..\MOLVASTA.TXT' 'C:\ZVK\VAJE\DOMACA.TXT' '..\..\molvasta.txt'; do
     e2e_type "$s" "$name"
     e2e_key "$s" Enter
     flows_expect "$s" "$name: not refused" e2e_wait_for "$s" "Izberi drugo ime!" || return
