@@ -13,6 +13,7 @@
 #include "content/file_picker.h"
 #include "platform/backend.h"
 #include "platform/drives.h"
+#include "platform/files.h"
 
 namespace drux::content {
 namespace {
@@ -60,7 +61,7 @@ bool load_exercise_file(console::Console& con, const platform::DriveMap& drives,
     host = exercise_file.host;
   else
     host = drives.resolve(exercise_file.dos_path);
-  std::FILE* file = host ? std::fopen(host->c_str(), "rb") : nullptr;
+  std::FILE* file = host ? platform::open_regular_file(*host, "rb") : nullptr;
   std::string bytes;
   bool ok = file != nullptr;
   if (file) {

@@ -108,6 +108,11 @@ std::optional<std::string> find_entry(const fs::path& folder, const std::string&
   return best;
 }
 
+bool has_drive_letter(std::string_view dos_path) {
+  return dos_path.size() >= 2 && dos_path[1] == ':' &&
+         ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'));
+}
+
 // Whether `p` lies strictly below `root`.
 bool inside(const fs::path& p, const fs::path& root) {
   const fs::path r = p.lexically_relative(root);
@@ -168,10 +173,7 @@ DriveMap DriveMap::from_environment() {
 }
 
 std::optional<fs::path> DriveMap::resolve(std::string_view dos_path) const {
-  const bool has_drive =
-      dos_path.size() >= 2 && dos_path[1] == ':' &&
-      ((dos_path[0] >= 'A' && dos_path[0] <= 'Z') || (dos_path[0] >= 'a' && dos_path[0] <= 'z'));
-  if (!has_drive) {
+  if (!has_drive_letter(dos_path)) {
     // The current directory is on the host, and ".." may leave it as on DOS,
     // up to the host's root.
     std::error_code ec;
@@ -184,6 +186,47 @@ std::optional<fs::path> DriveMap::resolve(std::string_view dos_path) const {
   if (it == roots.end() || it->second.empty()) return std::nullopt;
   const fs::path root = absolute_of(it->second);
   return walk(root, root, dos_path.substr(2));
+}
+
+namespace {
+
+// Links and case aside, where a path leads.
+fs::path real_path(const fs::path& p) {
+  std::error_code ec;
+  fs::path r = fs::weakly_canonical(p, ec);
+  return ec ? absolute_of(p) : r;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  // Names resolve case-insensitively: a file that does not exist yet is the
+  // same as another one that differs only in case.
+  return folded_utf8(real_path(a).string()) == folded_utf8(real_path(b).string());
+}
+
+}  // namespace
+
+std::string DriveMap::on_drive(std::string_view dos_path, char drive) {
+  if (has_drive_letter(dos_path)) return std::string(dos_path);
+  std::string out{drive, ':'};
+  if (dos_path.empty() || (dos_path[0] != '\\' && dos_path[0] != '/')) out += '\\';
+  out += dos_path;
+  return out;
+}
+
+DriveMap::Refusal DriveMap::refuse_to_write(std::string_view dos_path) const {
+  const auto file = resolve(dos_path);
+  if (!file) return Refusal::kNone;  // opening it fails as for any unmapped drive
+  if (auto c = roots.find('C'); c != roots.end() && !c->second.empty()) {
+    const fs::path root = real_path(c->second);
+    const fs::path at = real_path(*file);
+    if (at == root || inside(at, root)) return Refusal::kReadOnlyDrive;
+  }
+  for (const auto& kept : kept_files)
+    if (const auto other = resolve(kept); other && same_file(*file, *other))
+      return Refusal::kKeptFile;
+  return Refusal::kNone;
 }
 
 void DriveMap::prepare_to_write(const fs::path& file) const {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace drux::platform {
 
@@ -16,6 +18,9 @@ struct DriveMap {
   // The default drive A's folder, made when a file is first written there.
   // Empty when DRUX_DRIVE_A names drive A: a folder the user names must exist.
   std::filesystem::path made_when_written;
+  // DOS names of the files that a file the learner names may never replace
+  // (the statistics files of all the programs on drive A).
+  std::vector<std::string> kept_files;
 
   // The drives as the environment and the installed layout give them.
   static DriveMap from_environment();
@@ -30,6 +35,15 @@ struct DriveMap {
   // file goes straight into it. Any other missing folder stays missing, and
   // opening the file fails as on a disk without that folder.
   void prepare_to_write(const std::filesystem::path& file) const;
+
+  // Why the learner may not write `dos_path`, a name already given its drive
+  // (code page 852); nothing when it may be written.
+  enum class Refusal { kNone, kKeptFile, kReadOnlyDrive };
+  Refusal refuse_to_write(std::string_view dos_path) const;
+
+  // `dos_path` on `drive` when it names none: "x.txt" and "\x.txt" become
+  // "A:\x.txt".
+  static std::string on_drive(std::string_view dos_path, char drive);
 };
 
 }  // namespace drux::platform

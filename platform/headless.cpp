@@ -22,6 +22,11 @@ void HeadlessBackend::push_key_after(int key, std::uint32_t ticks_after) {
   script_.push_back({key, base + ticks_after});
 }
 
+void HeadlessBackend::push_too_small(std::uint32_t ticks, std::initializer_list<int> keys) {
+  ticks_too_small_ += ticks;
+  for (int k : keys) script_.push_back({k, 0, true});
+}
+
 void HeadlessBackend::present(const Screen& screen, int cursor_column, int cursor_row,
                               bool cursor_visible, RowSet changed_rows) {
   if (presents_ > 0)
@@ -43,6 +48,10 @@ int HeadlessBackend::read_key() {
   if (script_.empty()) throw ScriptExhausted();
   auto k = script_.front();
   script_.pop_front();
+  if (k.behind_notice) {
+    ++beeps_;
+    return read_key();
+  }
   // Waiting for a key that arrives later lets the clock run up to it.
   if (static_cast<std::int32_t>(k.not_before_tick - tick_) > 0) tick_ = k.not_before_tick;
   return k.key;
@@ -71,7 +80,7 @@ void HeadlessBackend::sleep_ms(int milliseconds) {
 
 int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args) {
   programs_.push_back({program, args});
-  return program_status_;
+  return program_ ? program_(program, args) : program_status_;
 }
 
 void HeadlessBackend::terminate(int status, std::string_view message) {

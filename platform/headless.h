@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class HeadlessBackend : public Backend {
   struct ScriptedKey {
     int key;
     std::uint32_t not_before_tick;  // the key "arrives" at this tick
+    bool behind_notice = false;     // typed while the window is too small
   };
 
   // Queues keys that are already waiting.
@@ -51,6 +53,11 @@ class HeadlessBackend : public Backend {
   // Queues a key that arrives `ticks_from_now` ticks after the last queued
   // key became available (or after now, when none is queued).
   void push_key_after(int key, std::uint32_t ticks_after);
+  // The window is made too small for `ticks` ticks, in which `keys` are
+  // typed: as on the terminal, they are dropped with a bell, and the tick
+  // clock stands still, since the notice hides the screen.
+  void push_too_small(std::uint32_t ticks, std::initializer_list<int> keys);
+  std::uint32_t ticks_too_small() const { return ticks_too_small_; }
   std::size_t keys_left() const { return script_.size(); }
 
   void advance_ticks(std::uint32_t n) { tick_ += n; }
@@ -63,6 +70,10 @@ class HeadlessBackend : public Backend {
   void set_now(TimeOfDay t) { now_ = t; }
   // What run_program answers; −1 plays a missing program.
   void set_program_status(int s) { program_status_ = s; }
+  // Runs as the outside program would, while its files exist; answers its
+  // status. Replaces set_program_status.
+  using ProgramStandIn = std::function<int(const std::string&, const std::vector<std::string>&)>;
+  void set_program(ProgramStandIn p) { program_ = std::move(p); }
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
@@ -101,6 +112,7 @@ class HeadlessBackend : public Backend {
 
  private:
   std::deque<ScriptedKey> script_;
+  std::uint32_t ticks_too_small_ = 0;
   std::uint32_t tick_ = 1000;
   double sleep_remainder_ticks_ = 0;
   std::uint64_t extra_ms_ = 0;
@@ -116,6 +128,7 @@ class HeadlessBackend : public Backend {
   bool cursor_visible_ = true;
   int cursor_column_ = 1, cursor_row_ = 1;
   int program_status_ = 0;
+  ProgramStandIn program_;
   std::vector<ProgramRun> programs_;
   bool keep_history_ = false;
   std::vector<Screen> history_;

@@ -12,8 +12,20 @@
 namespace drux::platform::signals {
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, apart from the
+// crashes and the two that a write of our own can raise.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Raised by a write to a pipe whose reader left or past the file size
+// limit: that write fails, and the failure is reported as such.
+constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+
+template <typename F>
+void each_end_signal(F f) {
+  for (int sig : kEndSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 // Written by arm() before any handler can run, then only read.
 int g_tty = -1;
@@ -72,6 +84,13 @@ void on_end_signal(int sig) {
   errno = saved_errno;
 }
 
+// The kernel sends these signals on behalf of the process that wrote;
+// from anyone else they end the program as any other signal does.
+void on_write_signal(int sig, siginfo_t* info, void*) {
+  if (info && info->si_code == SI_USER && info->si_pid == ::getpid()) return;
+  on_end_signal(sig);
+}
+
 void install(int sig, void (*handler)(int), int flags);
 
 void on_suspend(int sig) {
@@ -123,8 +142,15 @@ void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes) 
   ss.ss_size = sizeof g_alt_stack;
   ::sigaltstack(&ss, nullptr);
 
-  for (int sig : kEndSignals) install(sig, on_end_signal, 0);
+  each_end_signal([](int sig) { install(sig, on_end_signal, 0); });
   for (int sig : kCrashSignals) install(sig, on_end_signal, SA_ONSTACK);
+  for (int sig : kWriteSignals) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_write_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+  }
 
   // An exit() from anywhere, before the orderly giving back, still leaves
   // the terminal as it was found.
@@ -163,8 +189,11 @@ void restore_now() {
 }
 
 void disarm() {
-  for (int sig : kEndSignals) install(sig, SIG_DFL, 0);
+  each_end_signal([](int sig) { install(sig, SIG_DFL, 0); });
   for (int sig : kCrashSignals) install(sig, SIG_DFL, 0);
+  // What is left to write is the message on stderr, whose failure must not
+  // change the exit status.
+  for (int sig : kWriteSignals) install(sig, SIG_IGN, 0);
   if (g_suspend_armed) install(SIGTSTP, SIG_DFL, 0);
   g_suspend_armed = false;
 }
@@ -172,7 +201,8 @@ void disarm() {
 Hold::Hold() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : kEndSignals) sigaddset(&set, sig);
+  each_end_signal([&set](int sig) { sigaddset(&set, sig); });
+  for (int sig : kWriteSignals) sigaddset(&set, sig);
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGTSTP);
   ::sigprocmask(SIG_BLOCK, &set, &old_);

@@ -12,10 +12,13 @@
 
 namespace drux::platform::signals {
 
-// Remembers what giving back means and installs the handlers for SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and the crash signals (SIGSEGV, SIGBUS, SIGABRT,
-// SIGFPE, SIGILL). SIGWINCH is left to whoever waits for it. `restore_bytes` is kept in a fixed
-// buffer (at most 511 bytes are kept).
+// Remembers what giving back means and installs the handlers for every
+// signal whose default action ends the program (SIGTERM, SIGHUP, SIGINT,
+// SIGUSR1, the real-time signals …) and the crash signals (SIGSEGV, SIGBUS,
+// SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS). SIGPIPE and SIGXFSZ raised by a
+// write of the program's own make that write fail instead. SIGWINCH is left
+// to whoever waits for it. `restore_bytes` is kept in a fixed buffer (at
+// most 511 bytes are kept).
 void arm(int tty_fd, const termios& saved_mode, std::string_view restore_bytes);
 
 // How to step aside when the program is suspended from outside (SIGTSTP:

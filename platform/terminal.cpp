@@ -194,7 +194,7 @@ class TerminalBackend final : public Backend {
   int read_key() override;
   bool key_waiting() override;
   std::uint32_t ticks() override;
-  std::uint64_t milliseconds() override { return monotonic_ms(); }
+  std::uint64_t milliseconds() override { return shown_ms(); }
   void sleep_ms(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
@@ -249,6 +249,15 @@ class TerminalBackend final : public Backend {
   bool cursor_visible_ = true;
   int rows_ = kRows, columns_ = kColumns;
   bool too_small_ = false;
+  // The time the notice hid the screen, which is no time of the exercise:
+  // the tick clock leaves it out.
+  Millis hidden_ms_ = 0;
+  Millis hidden_since_ = 0;
+  // The clock of the exercise: monotonic, less the time behind the notice.
+  Millis shown_ms() const {
+    const Millis now = monotonic_ms();
+    return now - hidden_ms_ - (too_small_ ? now - hidden_since_ : 0);
+  }
 
   KeyDecoder decoder_;
   std::deque<int> keys_;
@@ -505,7 +514,15 @@ void TerminalBackend::take_size() {
     rows_ = ws.ws_row;
     columns_ = ws.ws_col;
   }
+  const bool was_too_small = too_small_;
   too_small_ = rows_ < kRows || columns_ < kColumns;
+  if (too_small_ != was_too_small) {
+    const Millis now = monotonic_ms();
+    if (too_small_)
+      hidden_since_ = now;
+    else
+      hidden_ms_ += now - hidden_since_;
+  }
 }
 
 // The exercises need č, š, ž, ć and đ; a locale without them (C, POSIX)
@@ -534,6 +551,7 @@ void TerminalBackend::draw_everything() {
     std::snprintf(size, sizeof size, " (zdaj %d %s %d)", columns_, "×"_cp.c_str(), rows_);
     std::string notice("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp);
     notice += size;
+    notice += " Ko okno povečaš, se delo nadaljuje."_cp;
     writer_->notice(notice, columns_, rows_, out_);
   } else {
     writer_->invalidate();
@@ -628,12 +646,21 @@ int TerminalBackend::read_key() {
     if (!keys_.empty()) {
       int k = keys_.front();
       keys_.pop_front();
-      return k;
+      if (!too_small_) return k;
+      beep();
+      continue;
     }
     const Millis now = monotonic_ms();
     auto k = decoder_.next(now);
     take_keyboard_answer();
-    if (k) return *k;
+    if (k) {
+      // Behind the notice the learner cannot see what a key would do.
+      if (too_small_) {
+        beep();
+        continue;
+      }
+      return *k;
+    }
     int timeout = -1;
     if (auto d = decoder_.deadline()) timeout = *d > now ? static_cast<int>(*d - now) : 0;
     wait_for_input(timeout);
@@ -642,7 +669,12 @@ int TerminalBackend::read_key() {
 
 bool TerminalBackend::key_waiting() {
   wait_for_input(0);
-  while (auto k = decoder_.next(monotonic_ms())) keys_.push_back(*k);
+  while (auto k = decoder_.next(monotonic_ms())) {
+    if (too_small_)
+      beep();
+    else
+      keys_.push_back(*k);
+  }
   take_keyboard_answer();
   // Bytes still waiting for their timeout become a key in a moment.
   return !keys_.empty() || decoder_.pending();
@@ -651,7 +683,7 @@ bool TerminalBackend::key_waiting() {
 // --- Clock ------------------------------------------------------------------
 
 std::uint32_t TerminalBackend::ticks() {
-  return static_cast<std::uint32_t>(monotonic_ms() * 182u / 10000u);
+  return static_cast<std::uint32_t>(shown_ms() * 182u / 10000u);
 }
 
 void TerminalBackend::sleep_ms(int milliseconds) {

@@ -13,8 +13,10 @@
 #include "guide/keyboard_guide.h"
 #include "platform/charset.h"
 #include "platform/cp852_literal.h"
+#include "programs/profiles.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
+#include "stats/history.h"
 
 namespace drux::programs {
 namespace {
@@ -207,6 +209,11 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   console::Console con(backend);
   session::Engine e(con, profile, guide::screens());
   e.drives = platform::DriveMap::from_environment();
+  for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
+    e.drives.kept_files.emplace_back(p->stats.statistics_file);
+  // The learner's record is statistics too.
+  for (const auto name : {stats::kExerciseHistoryName, stats::kKeyHistoryName})
+    e.drives.kept_files.emplace_back(name);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
   return run_engine(e, argc, argv);

@@ -5,6 +5,7 @@
 #include "platform/cp852_literal.h"
 #include "session/dialogs.h"
 #include "session/engine.h"
+#include "session/fail_file.h"
 #include "session/session_view.h"
 #include "stats/counters.h"
 #include "stats/product_file.h"
@@ -139,7 +140,7 @@ void submit_line(Engine& e) {
       break;
     case LineResponse::product:
       show_typed_line(con, typed);
-      stats::write_product_line(e.product, e.ed.typed_line);
+      if (!stats::write_product_line(e.product, e.ed.typed_line)) fail_write(e.con, e.product.name);
       break;
     default: break;
   }

@@ -9,6 +9,7 @@
 #include "session/dialogs.h"
 #include "session/editor.h"
 #include "session/engine.h"
+#include "session/fail_file.h"
 #include "session/learner_record.h"
 #include "session/practice.h"
 #include "session/session_view.h"
@@ -84,8 +85,10 @@ bool leave(Engine& e) {
     });
   }
   if (e.rules().writes_product_file)
-    with_whole_screen_saved(
-        e.con, [&] { stats::write_product_summary(e.product, e.stats, e.con.ticks()); });
+    with_whole_screen_saved(e.con, [&] {
+      if (!stats::write_product_summary(e.product, e.stats, e.con.ticks()))
+        fail_write(e.con, e.product.name);
+    });
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "session/work_modes.h"
 
 #include "platform/cp852_literal.h"
+#include "platform/drives.h"
 #include "session/dialogs.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
@@ -64,8 +65,28 @@ void open_product_file(console::Console& con, stats::ProductFile& product,
                        const platform::DriveMap& drives, std::string_view user_name,
                        platform::Date date) {
   std::string name = ask_product_file_name(con);
-  if (name.empty()) name = stats::kDefaultProductFile;
-  if (!stats::open_product_file(product, drives, name, user_name, date)) fail_file(con, name);
+  // A name that would empty a statistics file or a shipped exercise file
+  // is refused, with the reason, and asked again in the same box.
+  for (;;) {
+    if (name.empty()) name = stats::kDefaultProductFile;
+    // The learner's own files are on drive A.
+    name = platform::DriveMap::on_drive(name, 'A');
+    const auto refusal = drives.refuse_to_write(name);
+    if (refusal == platform::DriveMap::Refusal::kNone) break;
+    con.set_window(3, 17, 78, 17);
+    con.clear_window();
+    con.put_string(refusal == platform::DriveMap::Refusal::kKeptFile
+                       ? "V to datoteko se shranjuje statistika. Izberi drugo ime!"
+                       : "Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!");
+    con.beep();
+    con.input_line(27, 16, 35, 0x0E, false, false);
+    name = std::string(con.input_buffer().text());
+  }
+  switch (stats::open_product_file(product, drives, name, user_name, date)) {
+    case stats::WriteResult::kWritten: break;
+    case stats::WriteResult::kNotOpened: fail_file(con, name);
+    case stats::WriteResult::kNotWritten: fail_write(con, name);
+  }
 }
 
 void change_work_mode(Engine& e) {

@@ -1,6 +1,7 @@
 #include "stats/drive_file.h"
 
 #include "platform/drives.h"
+#include "platform/files.h"
 
 namespace drux::stats {
 
@@ -10,7 +11,7 @@ std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view do
   const auto path = drives.resolve(dos_name);
   if (!path) return nullptr;
   if (mode[0] != 'r') drives.prepare_to_write(*path);
-  return std::fopen(path->c_str(), mode);
+  return platform::open_regular_file(*path, mode);
 }
 
 }  // namespace drux::stats

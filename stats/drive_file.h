@@ -14,6 +14,9 @@ namespace drux::stats {
 // when the file is written. Null when the drive is not mapped or the file
 // cannot be opened. Files are binary: the line ends are written as CR LF by
 // the callers.
+// How writing one of them went: a failed write is never a success.
+enum class WriteResult { kWritten, kNotOpened, kNotWritten };
+
 std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view dos_name,
                            const char* mode);
 

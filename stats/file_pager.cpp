@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
+#include "platform/line_index.h"
 
 namespace drux::stats {
 namespace {
@@ -20,23 +19,6 @@ constexpr std::uint8_t kTextAttribute = 0x07;
 constexpr std::uint8_t kBarAttribute = 0x70;
 
 using namespace drux::keys;
-
-std::optional<std::vector<std::string>> read_lines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // One screen row written as cells, so that nothing wraps or scrolls.
 void put_row(console::Console& con, int row, std::string_view text, std::uint8_t attribute) {
@@ -49,17 +31,21 @@ void put_row(console::Console& con, int row, std::string_view text, std::uint8_t
   con.put_cells(1, row, platform::kColumns, row, cells.data());
 }
 
-void draw(console::Console& con, const std::vector<std::string>& lines, int top,
+// Only the rows on screen are read: the file may be larger than memory.
+void draw(console::Console& con, const platform::LineIndex& file, std::uint64_t top,
           std::string_view dos_name) {
+  const auto lines = file.lines(top, kTextRows, platform::kColumns);
   for (int r = 0; r < kTextRows; ++r) {
-    const auto i = static_cast<std::size_t>(top + r);
+    const auto i = static_cast<std::size_t>(r);
     put_row(con, r + 1, i < lines.size() ? std::string_view(lines[i]) : std::string_view(),
             kTextAttribute);
   }
-  const int count = static_cast<int>(lines.size());
-  const int last = std::min(top + kTextRows, count);
-  char position[48];
-  std::snprintf(position, sizeof position, "vrstice %d-%d od %d", count ? top + 1 : 0, last, count);
+  const std::uint64_t count = file.line_count();
+  const std::uint64_t last = std::min<std::uint64_t>(top + kTextRows, count);
+  char position[80];
+  std::snprintf(position, sizeof position, "vrstice %llu-%llu od %llu",
+                static_cast<unsigned long long>(count ? top + 1 : 0),
+                static_cast<unsigned long long>(last), static_cast<unsigned long long>(count));
   std::string bar(" ");
   bar += dos_name;
   bar += "   ";
@@ -90,16 +76,17 @@ void show_missing(console::Console& con, std::string_view dos_name, bool exists)
 void page_file(console::Console& con, const std::optional<std::filesystem::path>& file,
                std::string_view dos_name) {
   std::error_code ec;
-  const auto lines = file ? read_lines(*file) : std::nullopt;
+  const auto lines = file ? platform::LineIndex::open(*file) : std::nullopt;
   if (!lines) {
     show_missing(con, dos_name, file && std::filesystem::exists(*file, ec));
     return;
   }
-  const int bottom = std::max(0, static_cast<int>(lines->size()) - kTextRows);
-  int top = 0;
+  const auto count = static_cast<std::int64_t>(lines->line_count());
+  const std::int64_t bottom = std::max<std::int64_t>(0, count - kTextRows);
+  std::int64_t top = 0;
   con.cursor_hide();
   for (;;) {
-    draw(con, *lines, top, dos_name);
+    draw(con, *lines, static_cast<std::uint64_t>(top), dos_name);
     const int key = con.read_key();
     if (key == kEsc || key == kEnter) break;
     switch (key) {
@@ -111,7 +98,7 @@ void page_file(console::Console& con, const std::optional<std::filesystem::path>
       case kEnd: top = bottom; break;
       default: break;
     }
-    top = std::clamp(top, 0, bottom);
+    top = std::clamp<std::int64_t>(top, 0, bottom);
   }
   con.cursor_show();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "stats/drive_file.h"
 #include "stats/session_stats.h"
 
 namespace drux::platform {
@@ -24,13 +25,15 @@ struct ProductFile {
   std::FILE* file = nullptr;
 };
 
-// Creates the file `name` and writes its header. False when it cannot be
-// opened.
-bool open_product_file(ProductFile& product, const platform::DriveMap& drives,
-                       std::string_view name, std::string_view user_name, platform::Date date);
-// Appends the typed line, padded to the line width, and flushes it.
-void write_product_line(ProductFile& product, std::string_view typed);
+// Creates the file `name` and writes its header.
+WriteResult open_product_file(ProductFile& product, const platform::DriveMap& drives,
+                              std::string_view name, std::string_view user_name,
+                              platform::Date date);
+// Appends the typed line, padded to the line width, and flushes it. False
+// when it could not be written; the file then ends with the line before.
+bool write_product_line(ProductFile& product, std::string_view typed);
 // The closing summary of the exercise as of tick `now`; closes the file.
-void write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t now);
+// False when it could not be written.
+bool write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t now);
 
 }  // namespace drux::stats

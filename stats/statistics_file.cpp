@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "platform/cp852_literal.h"
+#include "platform/files.h"
 #include "stats/drive_file.h"
 
 namespace drux::stats {
@@ -22,17 +23,19 @@ void dump_screen_to_file(console::Console& con, std::FILE* file) {
   }
   const std::string shade(80, static_cast<char>(176));  // ░
   std::fprintf(file, "%s\r\n\r\n", shade.c_str());
+  std::fflush(file);  // a block to a write
 }
 
-bool save_statistics(const StatisticsPage& page, const platform::DriveMap& drives) {
+WriteResult save_statistics(const StatisticsPage& page, const platform::DriveMap& drives) {
   std::FILE* file = open_drive_file(drives, page.profile.statistics_file, "ab");
-  if (!file) return false;
+  if (!file) return WriteResult::kNotOpened;
+  const auto start = platform::end_of(file);
   // Every full page of the table is written as a block of its own, so that
   // a long session keeps all its rows.
   show_statistics(page, true, [&] { dump_screen_to_file(page.con, file); });
   dump_screen_to_file(page.con, file);
-  std::fclose(file);
-  return true;
+  const bool written = platform::flush_or_undo(file, start);
+  return platform::close_file(file) && written ? WriteResult::kWritten : WriteResult::kNotWritten;
 }
 
 }  // namespace drux::stats

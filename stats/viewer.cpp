@@ -1,7 +1,10 @@
 #include "stats/viewer.h"
 
 #include "console/console.h"
+#include "platform/charset.h"
 #include "platform/drives.h"
+#include "platform/host_copy.h"
+#include "platform/outside_program.h"
 #include "stats/file_pager.h"
 
 namespace drux::stats {
@@ -9,11 +12,17 @@ namespace drux::stats {
 void run_statistics_viewer(console::Console& con, const platform::DriveMap& drives,
                            std::string_view statistics_file, const std::string& viewer_program) {
   const auto file = drives.resolve(statistics_file);
-  if (!viewer_program.empty() && file) {
-    // The outside viewer gets the file and nothing else; what it answers is
-    // its own business.
-    con.backend().run_program(viewer_program, {file->string()});
-    return;
+  const auto words = platform::command_words(viewer_program);
+  if (!words.empty() && file) {
+    // A host viewer reads the locale's character set, never code page 852:
+    // it gets a copy, which goes when it ends, and nothing else of ours.
+    if (const auto copy = platform::HostCopy::make(*file, platform::locale_charset())) {
+      std::vector<std::string> args(words.begin() + 1, words.end());
+      args.push_back(copy->path().string());
+      // What it answers is its own business; only one that cannot be
+      // started leaves the file to the viewer of our own.
+      if (con.backend().run_program(words[0], args) >= 0) return;
+    }
   }
   page_file(con, file, statistics_file);
 }

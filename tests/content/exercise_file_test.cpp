@@ -1,6 +1,7 @@
 #include "content/exercise_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -352,6 +353,18 @@ TEST_F(Loader, UnopenableFileIsReportedOnRow24) {
             "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>C:\\ZVK\\VAJE\\NI.TXT");
   EXPECT_EQ(h.ch(1, 24), ' ');
   EXPECT_EQ(h.e.set.exercise_lines, placeholder_set().exercise_lines);
+}
+
+// A FIFO or a folder under an exercise file's name is a file that cannot be
+// opened; the FIFO, which has no writer, is not waited on.
+TEST_F(Loader, AFileThatIsNotARegularFileIsUnopenable) {
+  ASSERT_EQ(mkfifo((drive / "ZVK" / "VAJE" / "CEV.TXT").c_str(), 0600), 0);
+  std::filesystem::create_directory(drive / "ZVK" / "VAJE" / "MAPA.TXT");
+  for (const char* name : {"CEV.TXT", "MAPA.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(load(std::string("C:\\ZVK\\VAJE\\") + name));
+    EXPECT_EQ(h.text(2, 24, 46), "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>");
+  }
 }
 
 // A host path can be far longer than any DOS path. The message takes row 24

@@ -22,7 +22,7 @@ mkdir -p "$E2E_TMP/viewer bin"
 viewer="$E2E_TMP/viewer bin/smooth"
 cat >"$viewer" <<EOF
 #!/bin/sh
-out="$E2E_TMP/viewer"
+out="\${VIEWER_OUT:-$E2E_TMP/viewer}"
 printf '%s\n' "\$#" "\$@" > "\$out.args.tmp"
 cp -- "\$1" "\$out.copy" 2>/dev/null
 stty -a > "\$out.stty" 2>&1
@@ -215,8 +215,9 @@ check_product() {
   e2e_ok "$s" "header, two lines of 77, the summary without a final line end"
 }
 
-# F12 hands the terminal to DRUX_VIEWER with the file's host path as its
-# only argument and waits for it; afterwards the screen is as it was.
+# F12 hands the terminal to DRUX_VIEWER with a copy of the file in the
+# terminal's character set as its only argument, and waits for it; the copy
+# is gone afterwards, and the screen is as it was.
 check_viewer() {
   local s=viewer a
   a=$(flows_a "$s")
@@ -235,9 +236,9 @@ check_viewer() {
   local args
   mapfile -t args <"$E2E_TMP/viewer.args"
   [[ ${args[0]} == 1 ]] || e2e_fail "$s" "the viewer got ${args[0]} arguments: ${args[*]:1}"
-  [[ ${args[1]} -ef $a/DRUXSTA.TXT ]] || e2e_fail "$s" "the viewer got ${args[1]}, not $a/DRUXSTA.TXT"
-  [[ ${args[1]} == /* ]] || e2e_fail "$s" "not an absolute host path: ${args[1]}"
-  cmp -s "$E2E_TMP/viewer.copy" "$a/DRUXSTA.TXT" || e2e_fail "$s" "the viewer could not read the file"
+  [[ ${args[1]} == /*/DRUXSTA.TXT ]] || e2e_fail "$s" "not an absolute host path: ${args[1]}"
+  iconv -f IBM852 -t UTF-8 "$a/DRUXSTA.TXT" | tr -d '\r' | cmp -s "$E2E_TMP/viewer.copy" - ||
+    e2e_fail "$s" "the viewer did not get the file in UTF-8"
   e2e_cooked "$(cat "$E2E_TMP/viewer.stty")" || e2e_fail "$s" "the viewer got the terminal in raw mode"
   # The program waits: the viewer holds the screen until it ends.
   sleep 0.3
@@ -247,12 +248,35 @@ check_viewer() {
   flows_expect "$s" "the viewer did not get the typed line" flows_wait_file "$E2E_TMP/viewer.line" || return
   [[ $(cat "$E2E_TMP/viewer.line") == konec ]] || e2e_fail "$s" "the viewer read $(cat "$E2E_TMP/viewer.line")"
   flows_expect "$s" "the screen is not as before after the viewer" flows_wait_snapshot "$s" "$before" || return
+  [[ -e ${args[1]} ]] && e2e_fail "$s" "the copy was left behind: ${args[1]}"
   e2e_type "$s" "jj"
   flows_expect "$s" "typing does not go on after the viewer" e2e_wait_row "$s" 22 "^║fff jjj " || return
-  e2e_ok "$s" "the viewer got the host path as its only argument; screen as before"
+  e2e_ok "$s" "the viewer got a UTF-8 copy as its only argument, removed after; screen as before"
 }
 
-# A viewer that does not exist changes nothing on the screen.
+# DRUX_VIEWER carries arguments as PAGER does: split into words, quotes
+# kept together, no shell; the copy comes last.
+check_viewer_args() {
+  local s=viewer_args a
+  a=$(flows_a "$s")
+  stats_fixture "$a/DRUXSTA.TXT"
+  FLOWS_ENV="VIEWER_OUT=$E2E_TMP/args-viewer DRUX_VIEWER=\"'$viewer' -R 'x y'\"" flows_start "$s" drux
+  flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
+  e2e_escape "$s"
+  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+  e2e_key "$s" F12
+  flows_expect "$s" "the viewer did not run" flows_wait_file "$E2E_TMP/args-viewer.args" || return
+  local args
+  mapfile -t args <"$E2E_TMP/args-viewer.args"
+  [[ ${args[0]} == 3 && ${args[1]} == -R && ${args[2]} == "x y" && ${args[3]} == /*/DRUXSTA.TXT ]] ||
+    e2e_fail "$s" "the viewer got ${args[*]}"
+  e2e_key "$s" Enter
+  flows_expect "$s" "typing does not go on after the viewer" e2e_wait_for "$s" "VAJA=001" || return
+  e2e_ok "$s" "the viewer got its own arguments, then the copy"
+}
+
+# A viewer that does not exist leaves the file to the viewer of our own;
+# ESC gives the screen back as it was.
 check_missing_viewer() {
   local s=missing a
   a=$(flows_a "$s")
@@ -266,13 +290,14 @@ check_missing_viewer() {
   local before
   before=$(flows_snapshot "$s")
   e2e_key "$s" F12
-  sleep 0.5
+  flows_expect "$s" "F12: the own viewer did not take over" e2e_wait_for "$s" "šola, ćevap, đak" || return
+  e2e_escape "$s"
   flows_expect "$s" "the screen is not as before after a missing viewer" \
     flows_wait_snapshot "$s" "$before" || return
   e2e_type "$s" "f"
   flows_expect "$s" "typing does not go on after a missing viewer" e2e_wait_row "$s" 22 "^║fff " ||
     return
-  e2e_ok "$s" "a missing viewer left the screen as it was"
+  e2e_ok "$s" "a missing viewer left the file to the own viewer, screen as before"
 }
 
 # Without DRUX_VIEWER the file is shown by the program itself, Slovene
@@ -308,5 +333,5 @@ check_own_viewer() {
 }
 
 run_case() { "check_$1"; }
-e2e_each run_case save mode_change product viewer missing_viewer own_viewer
+e2e_each run_case save mode_change product viewer viewer_args missing_viewer own_viewer
 e2e_finish

@@ -45,6 +45,7 @@ line_is() { e2e_wait_row "$1" 22 "^║$2 +║$"; }
 
 check_keys() {
   local term=$1 s=$1
+  printf 'x\r\n' >"$(flows_a "$s")/DRUXSTA.TXT"  # for F12
   FLOWS_ENV="TERM=$term DRUX_VIEWER=$E2E_TMP/viewer" flows_start "$s" drux ||
     { e2e_fail "$s" "tmux did not start"; return; }
   flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return

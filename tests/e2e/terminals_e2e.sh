@@ -20,6 +20,9 @@ printf 'outside program\n'
 sleep 0.2
 EOF
 chmod +x "$E2E_TMP/viewer"
+# F12 shows a statistics file that is there.
+mkdir -p "$XDG_DATA_HOME/drux/A"
+printf 'x\r\n' >"$XDG_DATA_HOME/drux/A/DRUXSTA.TXT"
 
 # The exercises folder that the file picker lists.
 mkdir -p "$E2E_TMP/c/ZVK/VAJE"

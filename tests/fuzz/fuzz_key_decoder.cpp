@@ -24,6 +24,7 @@ namespace {
 
 using drux::platform::KeyDecoder;
 using drux::platform::Millis;
+namespace keys = drux::keys;
 
 // An extended key is 300 plus a scan code, and a scan code is one byte.
 constexpr int kHighestKey = keys::extended(255);

@@ -35,11 +35,10 @@ seed() {
 }
 
 # Each run starts afresh from the seeds, so that the fixed seed makes it
-# repeatable; the corpus it grows stays in the build folder.
-status=0
-ran=0
-for target in "$build"/fuzz_*; do
-  [[ -x "$target" && -f "$target" ]] || continue
+# repeatable; the corpus it grows stays in the build folder. The targets
+# run at the same time, each on a core of its own.
+run_target() {
+  local target="$1" name corpus log
   name="$(basename "$target")"
   corpus="$build/corpus-$name"
   rm -rf "$corpus"
@@ -51,17 +50,30 @@ for target in "$build"/fuzz_*; do
   # A DOS path past the host's own limit only spends the time on file system
   # look-ups; the other inputs may be as long as a file or a paste.
   if [[ "$name" == fuzz_drive_path ]]; then options+=(-max_len=4096); else options+=(-max_len=65536); fi
-  echo "== $name (${seconds}s, $(ls "$corpus" | wc -l) seeds)"
-  ran=$((ran + 1))
   # The fuzzer's running log goes to a file; its tail is shown on failure.
   log="$build/$name.log"
   if (cd "$build" && "$target" "${options[@]}" "$corpus") >"$log" 2>&1; then
+    echo "== $name (${seconds}s, $(ls "$corpus" | wc -l) inputs)"
     grep -E '^(stat::number_of_executed_units|Done )' "$log" || true
   else
+    echo "== $name"
     tail -n 40 "$log" >&2
     echo "run.sh: $name found a failure (the input is in $build/$name-*)" >&2
-    status=1
+    return 1
   fi
+}
+
+status=0
+ran=0
+pids=()
+for target in "$build"/fuzz_*; do
+  [[ -x "$target" && -f "$target" ]] || continue
+  ran=$((ran + 1))
+  run_target "$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
 done
 if [[ $ran -eq 0 ]]; then
   echo "run.sh: no fuzz target was built in $build" >&2

@@ -142,3 +142,46 @@ TEST_F(Drives, ANamedDriveAFolderMustExist) {
 
 }  // namespace
 }  // namespace drux::platform
+
+namespace drux::platform {
+namespace {
+
+TEST_F(Drives, ANameWithoutADriveIsOnDriveA) {
+  const struct {
+    const char* dos;
+    const char* on_a;
+  } cases[] = {
+      {"x.txt", "A:\\x.txt"},     {"\\x.txt", "A:\\x.txt"}, {"..\\..\\x", "A:\\..\\..\\x"},
+      {"C:\\x.txt", "C:\\x.txt"}, {"b:x", "b:x"},           {"", "A:\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DriveMap::on_drive(c.dos, 'A'), c.on_a) << c.dos;
+}
+
+// What the learner may not write: any spelling, link or climb that leads to
+// a statistics file, and anything on drive C.
+TEST_F(Drives, StatisticsFilesAndDriveCAreNotWritten) {
+  const fs::path a = tmp / "a";
+  fs::create_directories(a / "MAPA");
+  map.roots['A'] = a;
+  map.kept_files = {"A:\\DRUXSTA.TXT", "A:\\MOLVASTA.TXT"};
+  std::ofstream(a / "MOLVASTA.TXT") << "x";
+  fs::create_symlink(a / "MOLVASTA.TXT", a / "link.txt");
+  using R = DriveMap::Refusal;
+  const struct {
+    const char* dos;
+    R refusal;
+  } cases[] = {
+      {"A:\\druxsta.txt", R::kKeptFile},  // not there yet, any case
+      {"A:\\MAPA\\..\\..\\molvasta.TXT", R::kKeptFile},
+      {"A:\\link.txt", R::kKeptFile},
+      {"C:\\ZVK\\VAJE\\PRVA.TXT", R::kReadOnlyDrive},
+      {"C:\\NOVA.TXT", R::kReadOnlyDrive},
+      {"A:\\MAPA\\IZDELEK.TXT", R::kNone},
+      {"A:\\DRUXSTA.TX", R::kNone},
+      {"D:\\X.TXT", R::kNone},  // unmapped: it cannot be opened anyway
+  };
+  for (const auto& c : cases) EXPECT_EQ(map.refuse_to_write(c.dos), c.refusal) << c.dos;
+}
+
+}  // namespace
+}  // namespace drux::platform

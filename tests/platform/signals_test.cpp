@@ -71,7 +71,9 @@ bool cooked_with_echo(int fd) {
 }
 
 TEST(Signals, EachSignalGivesTheTerminalBackAndEndsTheProgramAsItWould) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT}) {
+  for (int sig :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+        SIGXCPU, SIGVTALRM, SIGPROF, SIGTRAP, SIGPIPE, SIGXFSZ, SIGRTMIN, SIGRTMAX}) {
     Pty pty;
     ASSERT_GE(pty.master, 0);
     int status = in_armed_child(pty, [sig] { raise(sig); });
@@ -94,6 +96,28 @@ TEST(Signals, AGenuineCrashGivesTheTerminalBack) {
   EXPECT_EQ(WTERMSIG(status), SIGSEGV);
   EXPECT_EQ(pty.drain(), "<given back>");
   EXPECT_TRUE(cooked_with_echo(pty.slave));
+}
+
+// The kernel's SIGPIPE and SIGXFSZ for a write of our own: the write fails
+// and the program goes on to say so.
+TEST(Signals, AWriteThatWouldRaiseSigpipeOrSigxfszJustFails) {
+  Pty pty;
+  int status = in_armed_child(pty, [] {
+    int p[2];
+    if (pipe(p) != 0) _exit(2);
+    close(p[0]);
+    if (write(p[1], "x", 1) != -1 || errno != EPIPE) _exit(3);
+    char name[] = "/tmp/drux-fsize-XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    rlimit small{10, 10};
+    setrlimit(RLIMIT_FSIZE, &small);
+    if (write(fd, "0123456789", 10) != 10) _exit(4);
+    if (write(fd, "x", 1) != -1 || errno != EFBIG) _exit(5);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << strsignal(WTERMSIG(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(pty.drain(), "");
 }
 
 TEST(Signals, TheTerminalIsGivenBackOnlyOnce) {

@@ -348,12 +348,14 @@ TEST(Deliverables, F12ShowsTheProgramsOwnStatisticsFile) {
     {
       Harness h{d.profile};
       h.e.drives.roots['A'] = folder;
+      std::ofstream(folder / d.statistics_file) << "x\r\n";
       h.e.viewer_program = "/opt/stand-in/show";
       h.backend.push_key(kF12);
       h.run_session();
       ASSERT_EQ(h.backend.programs_run().size(), 1u);
-      EXPECT_EQ(h.backend.programs_run()[0].args,
-                std::vector<std::string>{(folder / d.statistics_file).string()});
+      ASSERT_EQ(h.backend.programs_run()[0].args.size(), 1u);
+      // A copy of the program's own file, in the locale's character set.
+      EXPECT_EQ(fs::path(h.backend.programs_run()[0].args[0]).filename(), d.statistics_file);
     }
     {
       Harness h{d.profile};  // no viewer: the built-in pager names the file

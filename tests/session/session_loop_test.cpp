@@ -19,6 +19,21 @@ struct LoopTest : ::testing::Test {
   }
 };
 
+// Keys typed while the window is too small for the screen are dropped with
+// a bell, and the time behind the notice is no exercise time.
+TEST_F(LoopTest, KeysBehindTheTooSmallNoticeDoNothing) {
+  h.backend.push_text("aa");
+  h.backend.push_too_small(500, {'x', 'x', kEsc, kEsc, 'd', kF10});
+  h.backend.push_text("a");
+  const auto start = h.backend.ticks();
+  h.run_session();
+  EXPECT_EQ(h.e.ed.typed_line, "aaa");
+  EXPECT_EQ(h.e.stats.exercise_errors, 0);
+  EXPECT_EQ(h.backend.beeps(), 6);
+  EXPECT_EQ(h.backend.ticks_too_small(), 500u);
+  EXPECT_LT(h.backend.ticks() - start, 500u);
+}
+
 TEST_F(LoopTest, ThreeStrokesMayStillMoveOnAndAreLost) {
   h.backend.push_text("aab");  // a wrong key counts a stroke too
   h.backend.push_key(kF10);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
+#include "session/fail_file.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
 #include "stats/counters.h"
@@ -291,32 +293,112 @@ TEST(ProductFile, AFileThatCannotBeCreatedEndsTheProgramWithStatus1) {
   }
 }
 
-TEST(Viewer, TheOutsideViewerGetsTheHostPathAsItsOnlyArgument) {
+// A name that leads to a statistics file or onto drive C is refused with
+// the reason, and asked again; a bare name goes to drive A.
+TEST(ProductFile, ANameThatWouldEmptyAKeptFileIsAskedAgain) {
   Harness h;
-  DriveA a(h, "viewer");
-  std::ofstream(a.root / "DRUXSTA.TXT") << "x\r\n";
-  h.e.viewer_program = "/opt/stand-in/show";
-  const auto before = h.con.cells();
-  stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
-                               h.e.viewer_program);
-  ASSERT_EQ(h.backend.programs_run().size(), 1u);
-  const auto& run = h.backend.programs_run()[0];
-  EXPECT_EQ(run.program, "/opt/stand-in/show");
-  ASSERT_EQ(run.args.size(), 1u);
-  EXPECT_EQ(fs::path(run.args[0]), a.root / "DRUXSTA.TXT");
-  EXPECT_TRUE(h.con.cells() == before);
+  DriveA a(h, "product-refused");
+  const fs::path c = temp_folder("product-refused-c");
+  h.e.drives.roots['C'] = c;
+  h.e.drives.kept_files = {"A:\\DRUXSTA.TXT"};
+  std::ofstream(a.root / "DRUXSTA.TXT") << "kept";
+  for (const char* name : {"a:\\druxsta.txt", "C:\\VAJA.TXT"}) {
+    h.backend.push_text(name);
+    h.backend.push_key(keys::kEnter);
+  }
+  h.backend.push_text("..\\izdelek.txt");
+  h.backend.push_key(keys::kEnter);
+  h.backend.keep_history(true);
+  session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
+  EXPECT_TRUE(h.ever_shown("V to datoteko se shranjuje statistika. Izberi drugo ime!"));
+  EXPECT_TRUE(h.ever_shown("Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!"));
+  EXPECT_EQ(h.backend.beeps(), 2);
+  EXPECT_EQ(read_all(a.root / "DRUXSTA.TXT"), "kept");
+  EXPECT_TRUE(fs::is_empty(c));
+  EXPECT_TRUE(fs::exists(a.root / "izdelek.txt"));
+  EXPECT_EQ(h.e.product.name, "A:\\..\\izdelek.txt");
+  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  fs::remove_all(c);
 }
 
-TEST(Viewer, AMissingViewerChangesNothing) {
+// A line the file does not take ends the program with status 1 after a box
+// that waits for a key; the message is repeated for stderr, and the file
+// keeps what it had.
+TEST(ProductFile, AFailedWriteIsToldAndEndsTheProgramWithStatus1) {
+  Harness h;
+  DriveA a(h, "product-failed");
+  std::ofstream(a.root / "IZDELEK.TXT") << "header\r\n";
+  h.e.product.name = "A:\\IZDELEK.TXT";
+  h.e.product.file = std::fopen((a.root / "IZDELEK.TXT").c_str(), "rb");  // takes no writes
+  EXPECT_FALSE(stats::write_product_line(h.e.product, "vrstica"));
+  EXPECT_EQ(read_all(a.root / "IZDELEK.TXT"), "header\r\n");
+  h.backend.push_key('x');
+  h.backend.keep_history(true);
+  try {
+    session::fail_write(h.con, h.e.product.name);
+  } catch (const platform::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.message, " Ne morem pisati v datoteko A:\\IZDELEK.TXT !");
+  }
+  EXPECT_EQ(h.backend.keys_left(), 0u);
+  EXPECT_TRUE(h.ever_shown(" Ne morem pisati v datoteko A:\\IZDELEK.TXT !"));
+  std::fclose(h.e.product.file);
+}
+
+// DRUX_VIEWER="less -R": the viewer's own words come first, then a copy
+// of the file in the locale's character set, gone once the viewer ends.
+TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
+  const struct {
+    const char* command;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"/opt/stand-in/show", {"/opt/stand-in/show"}},
+      {"less -R", {"less", "-R"}},
+      {"  most  '-s x' \"a\\\"b\" c\\ d ", {"most", "-s x", "a\"b", "c d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Harness h;
+    DriveA a(h, "viewer");
+    std::ofstream(a.root / "DRUXSTA.TXT", std::ios::binary) << "\x9F\xB0x\r\n";  // č░x
+    h.e.viewer_program = c.command;
+    std::string seen;
+    fs::path copy;
+    h.backend.set_program([&](const std::string&, const std::vector<std::string>& args) {
+      copy = args.back();
+      seen = read_all(copy);
+      return 0;
+    });
+    const auto before = h.con.cells();
+    stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                 h.e.viewer_program);
+    ASSERT_EQ(h.backend.programs_run().size(), 1u);
+    const auto& run = h.backend.programs_run()[0];
+    std::vector<std::string> words{run.program};
+    words.insert(words.end(), run.args.begin(), run.args.end() - 1);
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(copy.filename(), "DRUXSTA.TXT");
+    EXPECT_NE(copy.parent_path(), a.root);
+    EXPECT_EQ(seen, platform::encode(platform::locale_charset(), "\x9F\xB0x\r\n"));
+    EXPECT_EQ(seen.back(), '\n');
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+    EXPECT_TRUE(h.con.cells() == before);
+  }
+}
+
+// A viewer that cannot be started leaves the file to the viewer of our own.
+TEST(Viewer, AViewerThatCannotStartFallsBackToTheOwnViewer) {
   Harness h;
   DriveA a(h, "viewer-missing");
+  std::ofstream(a.root / "DRUXSTA.TXT", std::ios::binary) << "vrstica 1\r\n";
   h.e.viewer_program = "/nonexistent/viewer";
   h.backend.set_program_status(-1);
-  const auto before = h.con.cells();
+  h.backend.push_key(keys::kEsc);
   stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
                                h.e.viewer_program);
   EXPECT_EQ(h.backend.programs_run().size(), 1u);
-  EXPECT_TRUE(h.con.cells() == before);
+  EXPECT_EQ(h.backend.keys_left(), 0u);
+  EXPECT_EQ(shown(h, 1, 1, 9), "vrstica 1");
 }
 
 TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {

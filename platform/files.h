@@ -1,0 +1,35 @@
+// Opening and writing the learner's files so that a file that is not what
+// it seems cannot hang, crash or quietly lose what is written: a FIFO or a
+// device named as a text file is refused instead of waited on, no file is
+// handed on to an outside program, and every write and close is checked.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+namespace drux::platform {
+
+// Opens `file` as fopen would with `mode` ("rb", "wb" or "ab"), except that
+// opening never blocks, anything but a regular file is refused (null, as
+// for a file that cannot be opened), "wb" empties the file only once it is
+// known to be one, and the descriptor is closed on exec.
+std::FILE* open_regular_file(const std::filesystem::path& file, const char* mode);
+
+// Where `file` ends now: taken before a piece is written, so that a piece
+// that fails can be taken out again.
+std::int64_t end_of(std::FILE* file);
+
+// Pushes out what `file` still buffers. When that or any write since
+// `start` failed (a full disk, a file size limit, a pipe whose reader left),
+// the file is cut back to `start`, so that what was there before stays
+// whole, nothing of the piece is written later, and the answer is false.
+// The stream buffers 64 KiB, so a piece of up to that size goes out in one
+// write.
+bool flush_or_undo(std::FILE* file, std::int64_t start);
+
+// Closes `file`; false when what was buffered could not be written.
+bool close_file(std::FILE* file);
+
+}  // namespace drux::platform
