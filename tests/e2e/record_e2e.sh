@@ -58,9 +58,9 @@ run() {
     e2e_fail "$s" "the legend's colours: red $red, green $green"
   [[ $(middle_bg 6 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 6)"
   [[ $(middle_bg 6 "░J░") == "$green" ]] || e2e_fail "$s" "J is not green: $(e2e_row "$s" 6)"
-  local chart
-  chart=$(e2e_screen "$s" | sed -n 14,17p | cut -c 37-)
-  [[ $chart == *█* || $chart == *▄* ]] ||
+  # Typed by a machine, the exercise may take less than a tick, and a speed
+  # of 0 draws no bar: the count of the chart tells that it is there.
+  e2e_screen "$s" | grep -qF "število vaj:  1" ||
     e2e_fail "$s" "the exercise is not in the chart: $(e2e_screen "$s" | sed -n 13,22p)"
   e2e_escape "$s"
   flows_expect "$s" "ESC did not give the screen back cell for cell" \
