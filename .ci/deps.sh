@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what drux needs, and only what the machine lacks (Debian
 # packages). Runs apt-get through sudo when not root.
 #   sh .ci/deps.sh             what building and playing need

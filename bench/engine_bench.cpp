@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine costs per keystroke, without a terminal: the session loop
 // on the headless backend with keys made up on the fly, so one benchmark
 // iteration is a batch of keys through the same loop the programs run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A real drux program in a pseudo-terminal, typed at like a learner types.
 
 Runs the program (build/drux by default) at 80 x 25 under xterm-256color and

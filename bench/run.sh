@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the programs and the engine benchmark for speed and runs both
 # benchmarks; the figures are printed and kept in bench/RESULTS.md.
 #

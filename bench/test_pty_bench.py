@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of the pty benchmark's own parts: its terminal model, its reading
 of the course text, its key script, and its pty plumbing against cat."""
 

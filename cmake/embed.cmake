@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # drux_embed_text(<file> <symbol> <name>): a generated source that defines
 # `extern const std::string_view drux::embedded::<symbol>` with the bytes of
 # <file> (empty while the file does not exist yet).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 if(EXISTS "${IN}")
   file(READ "${IN}" hex HEX)
 else()

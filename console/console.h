@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console the engine draws on: an 80 × 25 cell buffer with a
 // current window, wrap and scroll inside it, a screen-save stack for pop-ups,
 // the colour scheme, and the key, cursor, clock and bell services. All

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the window, attribute and cursor of the moment it is made and puts
 // them back when it goes. The console's own one-level memory is not used:
 // these drawings run inside callers that hold it (the line editor keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in courses are kept as UTF-8 text that a teacher can read and
 // edit: a block per exercise, a header "[n]" and three template lines taken
 // verbatim. This reads such a text into code page 852 lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up's side of exercise files: the picker on the exercises folder of
 // drive C, and the file read through the drive mapping.
 #include "content/exercise_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exercise files: up to 100 exercises of three lines with a guide stage
 // each, picked at start-up from the exercises folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise-file reader. Exercise files were written for a reader built on
 // the C library's formatted input, and teachers lay them out relying on how
 // that input behaves (blank lines vanish, an indent is not stored, a header

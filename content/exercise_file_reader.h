@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an exercise file's bytes: up to 100 exercises of three lines with
 // a guide stage each.
 #pragma once

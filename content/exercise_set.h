@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercises a program offers: three template lines each, numbered from 1
 // inside the course, optionally grouped into lesson groups, and the position
 // of the learner in them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up window in which the learner picks an exercise file: a framed
 // list of the file names in the exercises folder, scrolled with Up and Down.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice for the learner's weakest keys: which keys to drill, and three
 // lines made of words the learner has already been taught, rich in them.
 #pragma once

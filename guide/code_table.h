@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of character codes 32 to 255 (F8).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the keyboard guide, kept as data: one table of key caps,
 // one of reach arrows, and the fixed pictures of the digit lessons, walked
 // by a few drawing routines shared by every stage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the keyboard guide and the banner of the test modes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key caps of the Slovene PC keyboard as the guide draws them: where
 // each sits and the lesson that brings it in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress page (F11, Alt+N): the keyboard coloured by each key's miss
 // rate of the last 30 days, the weakest keys, and a chart of the last
 // exercises; drawn over the exercise screen and taken away again.

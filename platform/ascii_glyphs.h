@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a terminal that cannot show UTF-8 gets for each code page 852 code:
 // the letter without its accent, and plain punctuation for the box and
 // block pieces, so that frames, logos and the keyboard stay readable.

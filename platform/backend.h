@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine needs from the machine it runs on: a place to show the
 // 80 × 25 cells, keys, the tick clock, the date and time, the bell, and a way
 // to run an outside program. The terminal and the test harness implement the

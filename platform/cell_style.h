@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a DOS attribute byte looks on a terminal: which colours, and whether
 // bold, reverse video or blinking stand in for what the terminal cannot
 // show. Pure, so every kind of terminal can be checked in a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character set of the terminal's locale, and how code page 852 looks in
 // it. UTF-8 shows every glyph; ISO-8859-2 and Windows-1250 show the letters
 // (and a few signs) as themselves and the box and block pieces as ASCII

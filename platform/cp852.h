@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 852 is the one character set inside drux. This is the only place
 // that knows how its 256 codes look in Unicode; the terminal edge and the
 // readers of UTF-8 text go through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the programs are written in the sources as UTF-8 and stored as
 // code page 852: "pomoč"_cp is converted while compiling, so a letter that
 // the code page lacks is a compile error, not a '?' on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 256 glyphs of code page 852 as Unicode code points, usable at compile
 // time. Codes 1..31 and 127 are the PC character generator's glyphs; 0 shows
 // as a blank; 128..255 are IBM code page 852 (iconv's IBM852).

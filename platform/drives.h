@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS paths such as "A:\DRUXSTA.TXT" name files on drive letters. Each letter
 // maps to a host folder: DRUX_DRIVE_A, DRUX_DRIVE_C … name them; A defaults to
 // $XDG_DATA_HOME/drux/A (or ~/.local/share/drux/A) and C to the bundled drive

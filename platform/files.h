@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and writing the learner's files so that a file that is not what
 // it seems cannot hang, crash or quietly lose what is written: a FIFO or a
 // device named as a text file is refused instead of waited on, no file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backend without a terminal, for tests and benchmarks: keys come from a
 // script, the tick clock is fake and moves only when told or when the
 // program sleeps, and the last presented screen can be read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host program cannot read code page 852: what it is to show gets a copy
 // in the character set of the locale, in a folder of its own that goes
 // away with the copy.

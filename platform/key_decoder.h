@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the bytes a terminal sends into key codes: ordinary keys as their
 // code page 852 codes, extended keys as 300 plus the PC scan code. Pure: the
 // bytes and the time they arrived come in, keys come out, so every terminal's

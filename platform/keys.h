@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key codes: an ordinary key is its code page 852 character code (1..255), an
 // extended key is 300 plus its PC scan code, as the PC keyboard reports it.
 #pragma once

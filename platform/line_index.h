@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a text file of any size, read a screenful at a time. Only a
 // mark every so many lines (or bytes) is kept, so memory stays small for a
 // file of gigabytes, and showing any screenful reads little more than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting an outside program, such as the statistics viewer, without a
 // shell in between.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a cell buffer into the bytes that bring a terminal up to date with
 // it: only the cells that changed since the last frame, the cursor moved
 // only where it must, attributes sent only when they change. It knows the

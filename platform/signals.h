@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Giving the terminal back when the program is ended from outside or
 // crashes. A handler can do little safely: it writes a fixed byte string
 // that undoes the screen modes, puts back the terminal mode that was saved

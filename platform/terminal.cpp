@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend. ncurses gives the terminal's own strings (its
 // terminfo entry); ScreenWriter decides which bytes a frame needs, so a
 // typed character costs a few bytes instead of a redraw with an attribute

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend: the cell buffer shown through ncursesw on the
 // alternate screen, keys decoded into key codes, the terminal always given
 // back in order.

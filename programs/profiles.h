@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four programs, each as the values in which it differs.
 #pragma once
 

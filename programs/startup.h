@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry routine every program runs: the command line, the title and
 // login, the session, the closing banner.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small boxes the session talks through: the question before leaving,
 // the four warnings, the help page and the product file's name. Each saves
 // what it covers and gives it back when it closes.

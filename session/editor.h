@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line editor on row 22 in the session: the line editor's verdicts
 // counted, warned about and shown.
 #pragma once

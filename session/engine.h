@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one run of a program, in one place: the console, the
 // program's profile, the exercises and the position in them, the editor
 // line, the work mode, the counters and the open files. The session's flows

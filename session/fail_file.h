@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fatal errors: a file the session must write cannot be opened, or
 // what was written did not reach it.
 #pragma once

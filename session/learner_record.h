@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's record as the session keeps it: every completed exercise
 // goes to the history on drive A, and F11 shows the progress it adds up to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line editor's rules as functions of plain records: a key in, the line
 // changed and a verdict out. The session counts and shows what a verdict
 // says; nothing here draws.

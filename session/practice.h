@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice for the learner's weakest keys: three lines rich in them, made
 // of words the learner has been taught, typed in place of the exercise on
 // screen, to which the learner comes back afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything in which the programs differ, as values. The engine reads these
 // and never asks which program it is; a new program is a new profile.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop in which the learner works, and the moves between exercises.
 #pragma once
 

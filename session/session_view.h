@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed fields of the session screen: the status line figures, the
 // auxiliary line above the editor, the template rows and the two display
 // toggles.

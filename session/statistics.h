@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics page and file as the session shows and saves them.
 #pragma once
 

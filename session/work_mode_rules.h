@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven work modes as one table of rules, read by the line editor, the
 // session loop, the view and the keyboard guide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/work_modes.h"
 
 #include "platform/cp852_literal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change between the seven work modes (F7).
 #pragma once
 

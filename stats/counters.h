@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counting strokes and errors, the exercise clock, and the two steps that
 // close a line and an exercise.
 #pragma once

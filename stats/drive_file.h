@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the session's files by their DOS names on the mapped drives.
 #pragma once
 

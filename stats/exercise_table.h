@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of completed exercises under the statistics page: columns of ten
 // rows, five columns a page.
 #pragma once

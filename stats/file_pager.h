@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small full-screen viewer for a text file in code page 852, for machines
 // without an outside viewer. The caller saves and gives back the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's record across sessions: two UTF-8 CSV files on drive A that
 // all four programs append to, one row per completed exercise and one per
 // character it expected, and the summary the progress page reads back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-character counts of one exercise, kept against the character the
 // template expected: hits, misses, and the time a hit took. The learner's
 // record and the progress page are built from them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/product_file.h"
 
 #include "content/exercise_set.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The product file of independent work: a header with the learner and the
 // date, the typed lines, and a closing summary.
 #pragma once

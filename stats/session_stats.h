@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counters of a session: the exercise on screen, the totals since they
 // were last cleared, and the table of completed exercises.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-screen statistics page (F6, the end of an exercise, the saved
 // copy) and the question whether to save before the totals are erased.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console primitives, frames, the state memory, the prompts and the
 // entry field, on the headless backend.
 #include "console/console.h"

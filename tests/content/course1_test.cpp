@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first built-in course as the learner meets it: nothing asks for a key
 // before its lesson group has taught it, every line fits the typing line, and
 // the groups open with their drills.

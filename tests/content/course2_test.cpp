@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second built-in course as the learner meets it: every line typeable
 // with the keys taught so far, the drills where the new keys come in, and
 // the shape of the table the engine walks through.

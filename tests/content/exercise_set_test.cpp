@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the exercise to show: lesson groups, where TAB leads, wrapping,
 // the numbers a learner sees and types against the numbers kept inside.
 #include "content/exercise_set.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alt and a character's code, as the code table teaches it, in a terminal
 # that does not report Alt's release (tmux): in work mode 7, "a", Alt with
 # 1 5 9 and "b" go into the product file as the code page 852 bytes of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The four programs side by side: each title screen with its own logo and
 # version line, and the first exercise each shows, from its course or from
 # the bundled exercise files; exercise numbers from the command line. Then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A product file that cannot be opened ends the program with status 1; the
 # terminal is given back first, and the message that vanished with the
 # screen is repeated on stderr.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a clumsy user or a hostile machine does to the programs, and what
 # must hold: F12 on a folder, a FIFO or a file of a gigabyte; every signal
 # that ends the program; a disk that takes no more; product-file names that

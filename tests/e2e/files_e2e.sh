@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What DRUX leaves on drive A, byte for byte: the statistics block saved on
 # leaving after two exercises, and the product file of independent work;
 # then F12 on the statistics file with an outside viewer, with a viewer

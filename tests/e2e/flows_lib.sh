@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of the whole-flow tests, on top of lib.sh. Source both:
 #     . "$(dirname "$0")/lib.sh" "$1"
 #     . "$(dirname "$0")/flows_lib.sh"

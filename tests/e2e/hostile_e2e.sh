@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bytes that would be commands to a terminal never reach it as such: an
 # exercise file holding ESC [ 2 J, an OSC title and BEL shows them as
 # glyphs, typed or pasted escape sequences are refused keys, and a paste of

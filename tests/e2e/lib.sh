@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the end-to-end tests: the real programs run in a private
 # tmux server at exactly 80 × 25, keys go in with send-keys, the screen comes
 # back with capture-pane. Source it as

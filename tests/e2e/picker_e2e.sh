@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The exercise-file picker of MOLVKOR and MOLVA on a drive C of the test's
 # own: three files listed in order, Down and ENTER take the second, whose
 # first exercise comes with the keyboard stage the file gives; ESC runs on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Practice for the weakest keys in a real terminal: the first exercise of
 # drux typed with many misses on f and j; on exercise 2, F11 and ENTER give
 # VAJA=000 with lines rich in f and j; completing it shows the row 000 on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The learner's record in a real terminal: the first exercise of drux typed
 # with eight wrong keys, each where an f was expected, leaves its row in
 # A:\DRUXZGOD.CSV and one row per key in A:\DRUXTIPK.CSV; F11 then shows f in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A window smaller than 80 × 25 shows a notice instead of the screen; once
 # it is large enough again the screen is exactly as before, and the program
 # goes on. Checked on the login, in the middle of an exercise, on the

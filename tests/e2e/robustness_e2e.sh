@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What goes wrong around a learner: a signal in the middle of independent
 # work or while the statistics page runs its clock gives the terminal back
 # and keeps every product line written; a paste of 10,000 characters into

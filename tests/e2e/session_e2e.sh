@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each program from its start to its end: the title screen with the login,
 # ESC to the first exercise with the status line, ESC and D to the closing
 # banner and the end, and the terminal as it was before.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A signal in the middle of a session gives the terminal back: cooked mode
 # with echo, the cursor visible, the main screen; then the signal ends the
 # program as it would have without us.

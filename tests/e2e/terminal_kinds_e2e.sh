@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each kind of terminal with the bytes it really sends: the key strings of
 # its own terminfo entry (the Linux console's ESC [[A for F1, rxvt's ESC [7~
 # for Home, and so on) rather than the xterm sequences tmux's key names

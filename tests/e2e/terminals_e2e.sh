@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The programs under the terminal types learners use: every key the engine
 # acts on gives its key code (seen through what the key does), the glyphs
 # and attributes come out right for the terminal's colours, Ctrl+C, Ctrl+Z,

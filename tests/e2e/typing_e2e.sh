@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A learner's first minutes in DRUX: the login skipped, exercise 1 typed
 # with one wrong key, the statistics page with its figures and prompt,
 # ENTER to exercise 2 with its keyboard picture; then the help page, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "/?" and "/h" in any case print the usage line and end with status 0,
 # without a terminal, and so do --help and --version; any other start
 # without a terminal is refused with a message and status 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DOS path comes from an exercise file, a typed file name or the
 // statistics setup; none of them may lead outside the folder its drive maps
 // to, and looking a path up must leave the disk as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes a teacher's folder may hold go through the exercise-file reader:
 // it must not crash, must not run past a buffer, and must leave a table the
 // typing screen can show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever a terminal, a paste or a line noise sends must come out as keys
 // the engine can take, however read() happens to split the bytes and however
 // long the pauses between them are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Course sources, typed names and terminal input reach code page 852 through
 // one UTF-8 decoder. Checked here against a decoder written from the table
 // of well-formed byte sequences, so that an overlong form, a surrogate or a

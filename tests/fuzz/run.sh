@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang in their own build folder and runs each
 # one briefly from a fixed seed. Usage: tests/fuzz/run.sh [build-dir] [seconds]
 # where seconds is the time each target runs. Exits non-zero when a target

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The end-to-end tests against the installed package: the programs in
 # /usr/bin (or the folder given), their exercise files in /usr/share/drux
 # and their manual pages, found the way a learner's shell finds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal backend in a real pseudo-terminal: the program side runs in
 // a child with the pty as its terminal; the test plays the terminal, reading
 // what the child draws and typing bytes at it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four programs side by side: each row of what sets them apart, seen
 // through the running engine.
 #include <gtest/gtest.h>

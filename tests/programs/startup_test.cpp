@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole program from the command line to the closing banner.
 #include "programs/startup.h"
 

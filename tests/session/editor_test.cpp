@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing and judging in the work modes, driven through the session loop.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's record through the session: what each work mode counts
 // against the template, the history a completed exercise leaves on drive A,
 // and the progress page over the exercise screen.

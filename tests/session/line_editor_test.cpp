@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line editor's rules alone: a key on a line in a work mode, the line
 // and the verdict out.
 #include "session/line_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A practice exercise through the session: asked for on the progress page,
 // numbered 000, counted like any exercise, and left back to the exercise it
 // stood in for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving between exercises, leaving, the display toggles and the pop-ups.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing the work mode with F7.
 #include "session/work_modes.h"
 

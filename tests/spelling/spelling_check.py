@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every Slovene word a learner reads must be one Debian's hunspell-sl knows.
 
 The texts checked: the course exercises (content/course*.txt), the exercise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole engine on the headless backend: scripted keys in, a fake tick
 // clock, cells and files out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C library's conversion of one code page 852 byte, the reference the
 // glyph tables are checked against.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the exercise files of C:\\ZVK\\VAJE\\ from their UTF-8 sources here.
 
 Each source IME.txt (UTF-8, any line ends) becomes ../IME.TXT in code page
