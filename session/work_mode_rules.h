@@ -49,8 +49,11 @@ struct WorkModeRules {
   bool compares_lines;
   // After such a marked line the exercise moves on to its next line.
   bool moves_on_after_mismatch;
-  // The lines are typed after the exercise's template; independent work
-  // types lines of its own, to the product file.
+  // The lines are typed after the exercise's template. Independent work
+  // types lines of its own, to the product file, and so: takes no editing
+  // key (silently), never submits a complete line by itself but runs to the
+  // full width, shades the template window, ignores F2 and F3, refuses F7,
+  // locks the moves without a warning, and counts no key for the record.
   bool follows_template;
   bool writes_product_file;
   Picture picture;
