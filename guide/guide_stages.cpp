@@ -85,7 +85,6 @@ constexpr int kFingerLabelsColumn = 7;
 constexpr auto kThumbLabels = "levi palec    desni palec"_cp;
 constexpr int kThumbLabelsColumn = 26;
 constexpr int kThumbLabelsRow = 13;
-constexpr auto kSpaceBarText = "     P  R  E  S  L  E  D  N  I  C  A"_cp;
 
 // The digit lessons show the number row with its reaches drawn as one
 // picture; each line is written from column 2.
@@ -221,7 +220,7 @@ void draw_home_row_alone(Console& con, int stage) {
     }
   }
   draw_finger_labels(con, kHomeRowAloneTop + 3);
-  con.draw_double_frame(17, 10, 59, 12, c.key, false);
+  con.draw_double_frame(kSpaceBarLeft, 10, kSpaceBarRight, 12, c.key, false);
   con.put_string(kSpaceBarText);
   put_at(con, kThumbLabelsColumn, kThumbLabelsRow, kLabelAttribute, kThumbLabels);
 }

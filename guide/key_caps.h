@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cp852_literal.h"
 
@@ -65,5 +66,16 @@ inline constexpr std::array kCaps{
     KeyCap{'.', KeyRow::lower, 57, 13, false},
     KeyCap{'-', KeyRow::lower, 63, 14, false},
 };
+
+// The digit row as the digit lessons draw it: on the same pitch, its first
+// cap a column left of Q.
+inline constexpr std::string_view kDigitKeys = "1234567890'+";
+inline constexpr int kDigitCapLeft = 3;
+
+// The space bar of the guide's pictures: the columns of its double frame
+// and what is written in it from the column after the left one.
+inline constexpr int kSpaceBarLeft = 17;
+inline constexpr int kSpaceBarRight = 59;
+inline constexpr auto kSpaceBarText = "     P  R  E  S  L  E  D  N  I  C  A"_cp;
 
 }  // namespace drux::guide

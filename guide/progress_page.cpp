@@ -2,6 +2,7 @@
 #include "guide/progress_page.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -17,19 +18,26 @@ namespace {
 
 using console::Console;
 
-// The keyboard sits as in the guide's full picture, its three rows pulled
-// together: the reach arrows between them have no place here.
+// The whole keyboard, from the digit row to the space bar, in the guide's
+// caps; to fit above the panels, each row's caps share their lines with the
+// row below. Row i of caps has its upper line on screen row 2 + 2 i.
+constexpr int kKeyboardTop = 2;
+constexpr int kKeyboardRows = 11;  // five rows of caps and the last line
+constexpr int kDigitCapTop = 2;
 constexpr int cap_top(KeyRow row) {
   switch (row) {
-    case KeyRow::upper: return 2;
-    case KeyRow::home: return 5;
+    case KeyRow::upper: return 4;
+    case KeyRow::home: return 6;
     case KeyRow::lower: return 8;
   }
-  return 5;
+  return 6;
 }
-constexpr int kLegendRow = 11;
-constexpr int kUpperRuleRow = 12;
-constexpr int kPanelTop = 13;
+constexpr int kSpaceBarTop = 10;
+static_assert(kSpaceBarTop + 2 == kKeyboardTop + kKeyboardRows - 1);
+
+constexpr int kLegendRow = 13;
+constexpr int kUpperRuleRow = 14;
+constexpr int kPanelTop = 15;
 constexpr int kLowerRuleRow = 23;
 constexpr int kPracticeRow = 24;
 constexpr int kPromptRow = 25;
@@ -42,12 +50,13 @@ constexpr int kWeakListed = 5;
 constexpr int kScaleColumn = 31;  // five cells of figures, then the axis
 constexpr int kAxisColumn = 36;
 constexpr int kBarsColumn = 37;
-constexpr int kSpeedTop = 14;
-constexpr int kSpeedRows = 4;
-constexpr int kErrorTitleRow = 18;
-constexpr int kErrorTop = 19;
-constexpr int kErrorRows = 3;
-constexpr int kAgeRow = 22;
+constexpr int kSpeedTop = kPanelTop + 1;
+constexpr int kSpeedRows = 3;
+constexpr int kErrorTitleRow = kSpeedTop + kSpeedRows;
+constexpr int kErrorTop = kErrorTitleRow + 1;
+constexpr int kErrorRows = 2;
+constexpr int kAgeRow = kErrorTop + kErrorRows;
+static_assert(kAgeRow == kLowerRuleRow - 1);
 static_assert(kBarsColumn + stats::kRecentExercises - 1 < 80);
 
 constexpr std::uint8_t kFrameAttribute = 0x0F;
@@ -104,16 +113,94 @@ stats::KeyProgress key_record(const stats::Progress& p, char cap) {
   return p.keys[static_cast<unsigned char>(content::key_of(cap))];
 }
 
-void draw_keyboard(Console& con, const stats::Progress& p) {
+// A cap as this page draws it: its frame's columns, the row of its upper
+// line, and what stands inside.
+struct Cap {
+  int left, right, top;
+  bool twin;  // a double frame
+  Look look;
+  std::string inside;  // right - left - 1 cells
+};
+
+std::vector<Cap> keyboard_caps(const Console& con, const stats::Progress& p) {
+  std::vector<Cap> caps;
+  for (std::size_t i = 0; i < kDigitKeys.size(); ++i) {
+    const char ch = kDigitKeys[i];
+    const Look look = look_of(con, rate_band(key_record(p, ch)), false);
+    const int left = kDigitCapLeft + 6 * static_cast<int>(i);
+    caps.push_back({left, left + 4, kDigitCapTop, false, look, interior(ch, look)});
+  }
+  // kCaps holds its rows from the top down, as the lines are shared.
   for (const auto& cap : kCaps) {
     const Look look = look_of(con, rate_band(key_record(p, cap.ch)), cap.home);
-    const int top = cap_top(cap.row);
-    if (cap.home)
-      con.draw_double_frame(cap.left, top, cap.left + 4, top + 2, look.attribute, false);
-    else
-      con.draw_single_frame(cap.left, top, cap.left + 4, top + 2, look.attribute, false);
-    put_at(con, cap.left + 1, top + 1, look.attribute, interior(cap.ch, look));
+    caps.push_back(
+        {cap.left, cap.left + 4, cap_top(cap.row), cap.home, look, interior(cap.ch, look)});
   }
+  const Look look = look_of(con, rate_band(key_record(p, ' ')), true);
+  constexpr int width = kSpaceBarRight - kSpaceBarLeft - 1;
+  std::string inside(width, ' ');
+  inside.replace(1, std::string_view(kSpaceBarText).size(), kSpaceBarText);
+  if (look.shade) inside.front() = inside.back() = look.shade;
+  caps.push_back({kSpaceBarLeft, kSpaceBarRight, kSpaceBarTop, true, look, inside});
+  return caps;
+}
+
+// Where the caps' lines meet, the directions a line leaves a cell in pick
+// its glyph. Code page 852 has no glyph that joins a single line to a double
+// one: a cell that any double line passes is drawn double, so that a home
+// key's frame stays whole.
+enum : std::uint8_t { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
+constexpr std::string_view kSingleLines = " │││─┘┐┤─└┌├─┴┬┼"_cp;
+constexpr std::string_view kDoubleLines = " ║║║═╝╗╣═╚╔╠═╩╦╬"_cp;
+static_assert(kSingleLines.size() == 16 && kDoubleLines.size() == 16);
+
+void draw_keyboard(Console& con, const stats::Progress& p) {
+  constexpr int width = 78;  // columns 2 to 79
+  struct Cell {
+    std::uint8_t ways = 0;
+    bool twin = false;
+    char ch = ' ';
+    std::uint8_t attribute = 0;
+  };
+  std::vector<Cell> cells(width * kKeyboardRows, Cell{0, false, ' ', con.colours().page});
+  const auto at = [&](int column, int row) -> Cell& {
+    return cells[static_cast<std::size_t>((row - kKeyboardTop) * width + column - 2)];
+  };
+  const auto caps = keyboard_caps(con, p);
+  for (const auto& cap : caps) {
+    for (int column = cap.left; column <= cap.right; ++column) {
+      const std::uint8_t across =
+          (column > cap.left ? kLeft : 0) | (column < cap.right ? kRight : 0);
+      const std::uint8_t side = column == cap.left || column == cap.right;
+      Cell& upper = at(column, cap.top);
+      Cell& lower = at(column, cap.top + 2);
+      upper.ways |= across | (side ? kDown : 0);
+      lower.ways |= across | (side ? kUp : 0);
+      upper.twin |= cap.twin;
+      lower.twin |= cap.twin;
+      if (side) {
+        at(column, cap.top + 1).ways |= kUp | kDown;
+        at(column, cap.top + 1).twin |= cap.twin;
+      }
+    }
+  }
+  // A shared line takes the colours of the caps below it: each cap shows
+  // its upper line and its letter in its own colour.
+  for (const auto& cap : caps) {
+    for (int row = cap.top; row <= cap.top + 2; ++row)
+      for (int column = cap.left; column <= cap.right; ++column)
+        at(column, row).attribute = cap.look.attribute;
+    for (std::size_t i = 0; i < cap.inside.size(); ++i)
+      at(cap.left + 1 + static_cast<int>(i), cap.top + 1).ch = cap.inside[i];
+  }
+  std::vector<std::uint8_t> buffer;
+  buffer.reserve(cells.size() * 2);
+  for (const auto& cell : cells) {
+    const char ch = cell.ways ? (cell.twin ? kDoubleLines : kSingleLines)[cell.ways] : cell.ch;
+    buffer.push_back(static_cast<std::uint8_t>(ch));
+    buffer.push_back(cell.attribute);
+  }
+  con.put_cells(2, kKeyboardTop, 79, kKeyboardTop + kKeyboardRows - 1, buffer.data());
 }
 
 void draw_legend(Console& con) {
@@ -174,25 +261,51 @@ std::string decimal_comma(const char* format, double value) {
   return s;
 }
 
+// A key as a learner reads it in a sentence: a letter or a digit as itself,
+// a sign by its name, since a lone comma or quote between commas is lost.
+std::string key_name(char key) {
+  struct Name {
+    char key;
+    std::string_view name;
+  };
+  static constexpr Name kNames[] = {
+      {' ', "preslednica"_cp}, {',', "vejica"_cp},   {'.', "pika"_cp},     {'-', "vezaj"_cp},
+      {'"', "narekovaj"_cp},   {'\'', "opuščaj"_cp}, {';', "podpičje"_cp}, {':', "dvopičje"_cp},
+      {'?', "vprašaj"_cp},     {'!', "klicaj"_cp},   {'(', "oklepaj"_cp},  {')', "zaklepaj"_cp},
+      {'/', "poševnica"_cp},   {'+', "plus"_cp},     {'*', "zvezdica"_cp}, {'=', "enačaj"_cp},
+  };
+  for (const auto& n : kNames)
+    if (n.key == key) return std::string(n.name);
+  if (static_cast<unsigned char>(key) >= 0x80 || std::isalnum(static_cast<unsigned char>(key)))
+    return std::string(1, key);
+  return std::string("»"_cp) + key + std::string("«"_cp);
+}
+
 struct WeakKey {
   char key;
   stats::KeyProgress record;
 };
 
-// Keys with enough hits for a rate, with at least one miss, worst first.
+// Keys with enough hits for a rate, worst first; of two equal rates the
+// slower key is the weaker.
 std::vector<WeakKey> weakest_keys(const stats::Progress& p) {
   std::vector<WeakKey> keys;
   for (int code = 0; code < 256; ++code) {
     const auto& k = p.keys[static_cast<std::size_t>(code)];
-    if (code != ' ' && k.hits >= content::kRatedHits && k.misses > 0)
-      keys.push_back({static_cast<char>(code), k});
+    if (k.hits >= content::kRatedHits) keys.push_back({static_cast<char>(code), k});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const WeakKey& a, const WeakKey& b) {
-    return stats::miss_percent(a.record) > stats::miss_percent(b.record);
+    const double ra = stats::miss_percent(a.record), rb = stats::miss_percent(b.record);
+    if (ra != rb) return ra > rb;
+    return a.record.median_ms.value_or(0) > b.record.median_ms.value_or(0);
   });
   if (keys.size() > kWeakListed) keys.resize(kWeakListed);
   return keys;
 }
+
+// The list's columns: the key's name, then its rate and its time, each
+// ending where its heading ends.
+constexpr int kNameWidth = 11;  // "preslednica"
 
 void draw_weakest(Console& con, const stats::Progress& p) {
   const auto heading = con.colours().help_heading;
@@ -205,13 +318,15 @@ void draw_weakest(Console& con, const stats::Progress& p) {
     put_at(con, 3, kPanelTop + 4, page, "naprej."_cp);
     return;
   }
-  put_at(con, 3, kPanelTop + 1, page, "tipka  napake    čas"_cp);
+  put_at(con, 3, kPanelTop + 1, page, "tipka       napake     čas"_cp);
   int row = kPanelTop + 2;
   for (const auto& k : keys) {
-    put_at(con, 5, row, page, std::string(1, k.key));
-    put_at(con, 9, row, page, decimal_comma("%5.1f %%", stats::miss_percent(k.record)));
+    std::string name = key_name(k.key);
+    name.resize(kNameWidth, ' ');
+    put_at(con, 3, row, page, name);
+    con.put_string(decimal_comma("%5.1f %%", stats::miss_percent(k.record)));
     if (k.record.median_ms)
-      con.put_formatted("  %4u ms", static_cast<unsigned>(*k.record.median_ms));
+      con.put_formatted(" %4u ms", static_cast<unsigned>(*k.record.median_ms));
     else
       con.put_string("       -");
     ++row;
@@ -308,7 +423,7 @@ void draw_practice(Console& con, const ProgressView& view) {
   std::string keys;
   for (char k : view.practice_keys) {
     if (!keys.empty()) keys += ", ";
-    keys += k;
+    keys += key_name(k);
   }
   put_at(con, 3, kPracticeRow, page, "Vaja za šibke tipke "_cp);
   con.set_attribute(con.colours().help_heading);

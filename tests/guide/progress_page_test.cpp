@@ -52,6 +52,9 @@ guide::ProgressView sample_view() {
   k['e'] = {60, 3, 210};
   k['i'] = {60, 2, 220};
   k['o'] = {60, 1, 230};
+  k['1'] = {10, 5, 400};  // red, but too few hits for the list
+  k['+'] = {100, 0, 300};
+  k[' '] = {300, 1, 150};
   v.progress.recent = {{150.0, 10.0}, {75.0, 0.0}, {0.0, 1.0}};
   v.practice_keys = str("č"_cp) + "fd";
   return v;
@@ -73,10 +76,11 @@ TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
   };
   const auto& c = h.con.colours();
   const std::vector<Case> cases = {
-      {"F", 24, 5, "▓F▓"_cp, 0x4F}, {"Č", 60, 5, "▓Č▓"_cp, 0x4F}, {"D", 18, 5, "▒D▒"_cp, 0x6E},
-      {"J", 42, 5, "░J░"_cp, 0x2F}, {"A", 6, 5, "░A░"_cp, 0x2F},  {"K", 48, 5, " K ", c.key},
-      {"G", 30, 5, " G ", c.work},  {"E", 16, 2, "▒E▒"_cp, 0x6E}, {"O", 52, 2, "░O░"_cp, 0x2F},
-      {"M", 45, 8, " M ", c.work},
+      {"F", 24, 6, "▓F▓"_cp, 0x4F}, {"Č", 60, 6, "▓Č▓"_cp, 0x4F}, {"D", 18, 6, "▒D▒"_cp, 0x6E},
+      {"J", 42, 6, "░J░"_cp, 0x2F}, {"A", 6, 6, "░A░"_cp, 0x2F},  {"K", 48, 6, " K ", c.key},
+      {"G", 30, 6, " G ", c.work},  {"E", 16, 4, "▒E▒"_cp, 0x6E}, {"O", 52, 4, "░O░"_cp, 0x2F},
+      {"M", 45, 8, " M ", c.work},  {"1", 3, 2, "▓1▓"_cp, 0x4F},  {"0", 57, 2, " 0 ", c.work},
+      {"+", 69, 2, "░+░"_cp, 0x2F},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.key);
@@ -84,14 +88,22 @@ TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
     EXPECT_EQ(h.attr(k.left, k.top), k.attribute);          // the frame
     EXPECT_EQ(h.attr(k.left + 2, k.top + 1), k.attribute);  // the letter
   }
-  // Home keys keep their double frame whatever their colour.
-  EXPECT_EQ(h.ch(24, 5), static_cast<std::uint8_t>(cp("╔"_cp)));
-  EXPECT_EQ(h.ch(30, 5), static_cast<std::uint8_t>(cp("┌"_cp)));
-  EXPECT_EQ(h.text(4, 11, 74), str("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
-                                   "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
+  // The space bar, a thumbs' key, is coloured and shaded as the others.
+  EXPECT_EQ(h.text(17, 11, 3), str("║░ "_cp));
+  EXPECT_EQ(h.text(57, 11, 3), str(" ░║"_cp));
   EXPECT_EQ(h.attr(40, 11), 0x2F);
-  EXPECT_EQ(h.attr(53, 11), 0x6E);
-  EXPECT_EQ(h.attr(67, 11), 0x4F);
+  EXPECT_EQ(h.attr(17, 10), 0x2F);
+  // Rows of caps share their lines, joined where they meet; home keys keep
+  // their double frame whatever their colour.
+  EXPECT_EQ(h.text(3, 4, 12), str("└┬──┴┐└┬──┴┐"_cp));
+  EXPECT_EQ(h.text(4, 6, 13), str("└─╦═╩═╬─╦═╩═╬"_cp));
+  EXPECT_EQ(h.text(24, 7, 5), str("║▓F▓║"_cp));
+  EXPECT_EQ(h.text(30, 7, 5), str("│ G │"_cp));
+  EXPECT_EQ(h.text(4, 13, 74), str("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
+                                   "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
+  EXPECT_EQ(h.attr(40, 13), 0x2F);
+  EXPECT_EQ(h.attr(53, 13), 0x6E);
+  EXPECT_EQ(h.attr(67, 13), 0x4F);
 }
 
 TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
@@ -99,12 +111,16 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
   h.con.display_init();
   guide::draw_progress_page(h.con, sample_view());
   const auto& c = h.con.colours();
-  EXPECT_EQ(cap(24, 5), str("▓F▓"_cp));
-  EXPECT_EQ(h.attr(25, 6), c.key);
-  EXPECT_EQ(cap(18, 5), str("▒D▒"_cp));
-  EXPECT_EQ(cap(42, 5), str("░J░"_cp));
-  EXPECT_EQ(cap(30, 5), " G ");
-  EXPECT_EQ(h.attr(31, 6), c.work);
+  EXPECT_EQ(cap(24, 6), str("▓F▓"_cp));
+  EXPECT_EQ(h.attr(25, 7), c.key);
+  EXPECT_EQ(cap(18, 6), str("▒D▒"_cp));
+  EXPECT_EQ(cap(42, 6), str("░J░"_cp));
+  EXPECT_EQ(cap(30, 6), " G ");
+  EXPECT_EQ(h.attr(31, 7), c.work);
+  EXPECT_EQ(cap(3, 2), str("▓1▓"_cp));
+  EXPECT_EQ(h.attr(4, 3), c.work);
+  EXPECT_EQ(h.text(18, 11, 1), str("░"_cp));
+  EXPECT_EQ(h.attr(18, 11), c.key);
   for (int col = 2; col < 80; ++col)
     for (int row = 2; row < 25; ++row) {
       const auto a = h.attr(col, row);
@@ -116,44 +132,78 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
 
 TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
   guide::draw_progress_page(h.con, sample_view());
-  EXPECT_EQ(h.text(3, 13, 17), str("NAJŠIBKEJŠE TIPKE"_cp));
-  EXPECT_EQ(h.text(3, 14, 20), str("tipka  napake    čas"_cp));
+  EXPECT_EQ(h.text(3, 15, 17), str("NAJŠIBKEJŠE TIPKE"_cp));
+  EXPECT_EQ(h.text(3, 16, 26), str("tipka       napake     čas"_cp));
   // s has more misses than any but too few hits; a has none.
   const std::string rows[] = {
-      str("  č    16,7 %       -"_cp), "  f    10,0 %   250 ms", "  e     4,8 %   210 ms",
-      "  d     4,0 %   300 ms",        "  i     3,2 %   220 ms",
+      str("č           16,7 %       -"_cp), "f           10,0 %  250 ms",
+      "e            4,8 %  210 ms",         "d            4,0 %  300 ms",
+      "i            3,2 %  220 ms",
   };
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(h.text(3, 15 + i, static_cast<int>(rows[i].size())), rows[i]);
-  EXPECT_EQ(h.text(3, 20, 26), std::string(26, ' '));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.text(3, 17 + i, 26), rows[i]);
+  EXPECT_EQ(h.text(3, 22, 26), std::string(26, ' '));
 
   guide::ProgressView few;
   few.progress.keys['f'] = {19, 5, 100};
   guide::draw_progress_page(h.con, few);
-  EXPECT_EQ(h.text(3, 15, 23), "Premalo podatkov: tipka");
+  EXPECT_EQ(h.text(3, 17, 23), "Premalo podatkov: tipka");
+}
+
+TEST_F(Page, KeysWithoutAMissAreListedTooTheSlowerFirst) {
+  guide::ProgressView v;
+  auto& k = v.progress.keys;
+  k['f'] = {40, 0, 200};
+  k['j'] = {40, 0, 300};
+  k['k'] = {40, 0, {}};
+  k['d'] = {19, 0, 900};  // too few hits
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(3, 16, 5), "tipka");
+  EXPECT_EQ(h.text(3, 17, 26), "j            0,0 %  300 ms");
+  EXPECT_EQ(h.text(3, 18, 26), "f            0,0 %  200 ms");
+  EXPECT_EQ(h.text(3, 19, 26), "k            0,0 %       -");
+  EXPECT_EQ(h.text(3, 20, 26), std::string(26, ' '));
+}
+
+TEST_F(Page, NamesSignsInTheListSoThatTheyRead) {
+  guide::ProgressView v;
+  auto& k = v.progress.keys;
+  k[' '] = {100, 50, 150};
+  k[','] = {100, 40, 250};
+  k['"'] = {100, 30, 350};
+  k['<'] = {100, 20, 450};
+  k['7'] = {100, 10, 550};
+  guide::draw_progress_page(h.con, v);
+  const std::string rows[] = {
+      "preslednica 33,3 %  150 ms", "vejica      28,6 %  250 ms",
+      "narekovaj   23,1 %  350 ms", str("»<«         16,7 %  450 ms"_cp),
+      "7            9,1 %  550 ms",
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.text(3, 17 + i, 26), rows[i]);
 }
 
 TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
   guide::draw_progress_page(h.con, sample_view());
   const std::string full("█"_cp), half("▄"_cp);
-  EXPECT_EQ(h.text(31, 14, 6), str("  150┤"_cp));
-  EXPECT_EQ(h.text(31, 17, 6), str("    0┤"_cp));
-  EXPECT_EQ(h.text(31, 19, 6), str(" 10 %┤"_cp));
+  EXPECT_EQ(h.text(31, 15, 27), str("HITROST (udarcev na minuto)"_cp));
+  EXPECT_EQ(h.text(31, 16, 6), str("  150┤"_cp));
+  EXPECT_EQ(h.text(31, 18, 6), str("    0┤"_cp));
+  EXPECT_EQ(h.text(31, 19, 25), str("NAPAKE (odstotek udarcev)"_cp));
+  EXPECT_EQ(h.text(31, 20, 6), str(" 10 %┤"_cp));
   EXPECT_EQ(h.text(31, 21, 6), str("    0┤"_cp));
   // Columns 74 to 76: speeds 150, 75 and 0; errors 10 %, 0 % and 1 %.
-  for (int row = 14; row <= 17; ++row) {
+  const std::string speeds[] = {full + " ", full + half, full + full};
+  for (int row = 16; row <= 18; ++row) {
     EXPECT_EQ(h.text(73, row, 1), " ");
-    EXPECT_EQ(h.text(74, row, 1), full);
-    EXPECT_EQ(h.text(75, row, 1), row >= 16 ? full : " ");
+    EXPECT_EQ(h.text(74, row, 2), speeds[row - 16]);
     EXPECT_EQ(h.text(76, row, 1), " ");
   }
-  for (int row = 19; row <= 21; ++row) {
+  for (int row = 20; row <= 21; ++row) {
     EXPECT_EQ(h.text(74, row, 1), full);
     EXPECT_EQ(h.text(75, row, 1), " ");
     EXPECT_EQ(h.text(76, row, 1), row == 21 ? half : " ");
   }
-  EXPECT_EQ(h.attr(74, 14), 0x0B);
-  EXPECT_EQ(h.attr(74, 19), 0x0C);
+  EXPECT_EQ(h.attr(74, 16), 0x0B);
+  EXPECT_EQ(h.attr(74, 20), 0x0C);
   EXPECT_EQ(h.text(37, 22, 40), str("← starejše   število vaj:  3   novejše →"_cp));
 }
 
@@ -161,12 +211,12 @@ TEST_F(Page, ScalesGrowWithTheFigures) {
   guide::ProgressView v;
   v.progress.recent = {{301.0, 37.0}};
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(31, 14, 5), "  350");
-  EXPECT_EQ(h.text(31, 19, 5), " 50 %");
+  EXPECT_EQ(h.text(31, 16, 5), "  350");
+  EXPECT_EQ(h.text(31, 20, 5), " 50 %");
   v.progress.recent = {{20.0, 0.5}};
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(31, 14, 5), "   50");
-  EXPECT_EQ(h.text(31, 19, 5), "  5 %");
+  EXPECT_EQ(h.text(31, 16, 5), "   50");
+  EXPECT_EQ(h.text(31, 20, 5), "  5 %");
 }
 
 TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
@@ -175,6 +225,12 @@ TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
   EXPECT_EQ(h.text(3, 24, 44), str("Vaja za šibke tipke č, f, d: pritisni ENTER."_cp));
   EXPECT_EQ(h.text(18, 25, 47), str(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
 
+  // A lone sign between commas would be lost: signs go by their names.
+  v.practice_keys = "\",.";
+  guide::draw_progress_page(h.con, v);
+  const auto signs = str("Vaja za šibke tipke narekovaj, vejica, pika: pritisni ENTER."_cp);
+  EXPECT_EQ(h.text(3, 24, static_cast<int>(signs.size())), signs);
+
   v.practice_keys.clear();
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.text(3, 24, 26), str("Šibkih tipk za vajo še ni."_cp));
@@ -182,7 +238,7 @@ TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
 
   guide::draw_progress_page(h.con, guide::ProgressView{});
   EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
-  EXPECT_EQ(h.text(39, 15, 24), str("Opravljene vaje bodo tu."_cp));
+  EXPECT_EQ(h.text(39, 17, 24), str("Opravljene vaje bodo tu."_cp));
 }
 
 // The whole road of a record: keys judged, rows written, read back, shown.
@@ -207,14 +263,14 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
       stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
   std::filesystem::remove_all(root);
   guide::draw_progress_page(h.con, view);
-  EXPECT_EQ(cap(18, 5), str("▓D▓"_cp));  // 10 misses in 40
-  EXPECT_EQ(h.attr(19, 6), 0x4F);
-  EXPECT_EQ(cap(42, 5), str("▒J▒"_cp));  // 1 in 31
-  EXPECT_EQ(cap(24, 5), str("░F░"_cp));
-  EXPECT_EQ(h.attr(25, 6), 0x2F);
+  EXPECT_EQ(cap(18, 6), str("▓D▓"_cp));  // 10 misses in 40
+  EXPECT_EQ(h.attr(19, 7), 0x4F);
+  EXPECT_EQ(cap(42, 6), str("▒J▒"_cp));  // 1 in 31
+  EXPECT_EQ(cap(24, 6), str("░F░"_cp));
+  EXPECT_EQ(h.attr(25, 7), 0x2F);
   EXPECT_EQ(view.practice_keys, "dj");
-  EXPECT_EQ(h.text(3, 15, 22), "  d    25,0 %   200 ms");
-  EXPECT_EQ(h.text(76, 17, 1), str("█"_cp));  // the exercise in the chart
+  EXPECT_EQ(h.text(3, 17, 26), "d           25,0 %  200 ms");
+  EXPECT_EQ(h.text(76, 18, 1), str("█"_cp));  // the exercise in the chart
 }
 
 // The typing screen of a reach lesson under the page, as F11 finds it.
