@@ -133,7 +133,15 @@ void ScreenWriter::notice(std::string_view text, int columns, int rows, std::str
   out += t_.cursor_to(0, 0);
   std::size_t i = 0;
   while (i < text.size() && row < rows) {
-    std::size_t end = text.find(' ', i + 1);
+    if (text[i] == '\n') {  // a line of its own
+      ++i;
+      ++row;
+      column = 0;
+      if (row >= rows) break;
+      out += t_.cursor_to(row, 0);
+      continue;
+    }
+    std::size_t end = text.find_first_of(" \n", i + 1);
     if (end == std::string_view::npos) end = text.size();
     std::string_view word = text.substr(i, end - i);
     if (column > 0 && column + static_cast<int>(word.size()) > columns) {

@@ -47,8 +47,9 @@ class ScreenWriter {
              std::string& out, RowSet rows = kAllRows);
 
   // Clears the screen and shows `text` (code page 852) from the top-left
-  // corner, word-wrapped to `columns` × `rows`, with the cursor hidden. The
-  // next frame draws everything again.
+  // corner, word-wrapped to `columns` × `rows`, with the cursor hidden; a
+  // line end in the text starts a new row. The next frame draws everything
+  // again.
   void notice(std::string_view text, int columns, int rows, std::string& out);
 
   // The glyph a terminal of this kind shows for a code.

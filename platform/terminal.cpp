@@ -533,9 +533,9 @@ void TerminalBackend::refuse_locale() {
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
   const std::string notice =
       std::string("Jezikovno okolje terminala (") + (locale ? locale : "C") +
-      ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo.   Uporabi okolje UTF-8, "
-      "na primer:   LANG=C.UTF-8 " +
-      program_name() + "   Pritisni tipko.";
+      ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo. Uporabi okolje UTF-8, "
+      "na primer:\n\n    LANG=C.UTF-8 " +
+      program_name() + "\n\nPritisni tipko.";
   writer_->notice(notice, columns_, rows_, out_);
   flush();
   char key = 0;

@@ -262,7 +262,9 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   con.cursor_show();
   con.set_attribute(7);
   con.present();
-  return 0;
+  // The learner was told on the screen and is told again on stderr; the
+  // status says it too, as for any write that failed.
+  return e.history_failure_told ? 1 : 0;
 }
 
 }  // namespace drux::programs

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "session/engine.h"
 #include "session/practice.h"
+#include "session/session_loop.h"
 #include "session/session_view.h"
 #include "stats/history.h"
 
@@ -70,7 +71,8 @@ int show_progress(Engine& e) {
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
   const int key = e.screens.show_progress(con, progress, weak);
-  if (key == keys::kEnter && !weak.empty()) start_practice(e, weak);
+  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
+    start_practice(e, weak);
   return key;
 }
 

@@ -29,13 +29,15 @@ constexpr std::string_view kBlankLine =
     "                                                                             ";
 static_assert(kBlankLine.size() == kLineWidth);
 
-// TAB, F4, F9 and F10 leave the exercise; from the fourth stroke on the
-// learner has to finish it first.
+}  // namespace
+
 bool move_locked(console::Console& con, const stats::SessionStats& s, const WorkModeRules& rules) {
   if (s.exercise_strokes < kMoveLockStrokes) return false;
   if (rules.follows_template) warn_move_locked(con);
   return true;
 }
+
+namespace {
 
 void end_of_exercise(Engine& e) {
   const bool told = record_completed_exercise(e);

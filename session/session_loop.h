@@ -2,6 +2,13 @@
 // The one loop in which the learner works, and the moves between exercises.
 #pragma once
 
+#include "session/work_mode_rules.h"
+#include "stats/session_stats.h"
+
+namespace drux::console {
+class Console;
+}
+
 namespace drux::session {
 
 struct Engine;
@@ -16,5 +23,10 @@ void restart_exercise(Engine& e);
 void restart_same_exercise(Engine& e);
 
 void ask_exercise_number(Engine& e);
+
+// TAB, F4, F9 and F10 leave the exercise, and so does a practice exercise
+// asked for on the progress page; from the fourth stroke on the learner has
+// to finish the exercise first (a warning says so, but in independent work).
+bool move_locked(console::Console& con, const stats::SessionStats& s, const WorkModeRules& rules);
 
 }  // namespace drux::session

@@ -148,6 +148,10 @@ TEST(ScreenWriterTerminals, NoticeWrapsInTheWindowAndHidesTheCursor) {
   std::string out;
   w.notice("Okno je premajhno: potrebujem vsaj", 12, 5, out);
   EXPECT_EQ(out, "<H><0><f15><b0><C><0,0>Okno je<1,0>premajhno:<2,0>potrebujem<3,0>vsaj");
+  // A line end starts a row of its own, an empty line between two.
+  out.clear();
+  w.notice("Uporabi:\n\n  LANG=C.UTF-8\nPritisni", 14, 6, out);
+  EXPECT_EQ(out, "<H><0><f15><b0><C><0,0>Uporabi:<1,0><2,0>  LANG=C.UTF-8<3,0>Pritisni");
   // What follows is drawn whole again.
   Screen s = filled();
   out.clear();

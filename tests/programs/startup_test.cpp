@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -131,6 +132,30 @@ TEST(Startup, AKeyDuringTheClosingWaitEndsWithStatusOne) {
   h.backend.push_keys({kEsc, kEsc, 'd', 'x'});
   EXPECT_EQ(run(h, {}), 1);
   EXPECT_GE(h.backend.total_sleep_ms(), 750);
+}
+
+// A learner's record that could not be written is told on the screen, on
+// stderr, and by the status at the end; the session itself goes on.
+TEST(Startup, AHistoryThatCouldNotBeWrittenEndsWithStatus1) {
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable);
+    Harness h;
+    const auto drive = temp_folder(writable ? "history-ok" : "history-bad");
+    if (!writable) std::filesystem::create_directories(drive / "DRUXZGOD.CSV");
+    h.e.drives.roots['A'] = drive;
+    h.e.history_on = true;
+    h.use_exercises({{"ab", "ba", "aa"}, {"cc", "dd", "ee"}});
+    h.backend.push_key(kEsc);  // skips the login
+    h.backend.push_keys({'a', 'b', kEnter, 'b', 'a', kEnter, 'a', 'a', kEnter, kEnter});
+    h.backend.push_keys({kEsc, 'd'});
+    // The exercises of the test: the profile's own would come back at start.
+    h.profile.make_exercises = [] {
+      return content::course_set({{"ab", "ba", "aa"}, {"cc", "dd", "ee"}}, 2, 0, {});
+    };
+    EXPECT_EQ(run(h, {}), writable ? 0 : 1);
+    EXPECT_EQ(h.backend.exit_notes().size(), writable ? 0u : 1u);
+    std::filesystem::remove_all(drive);
+  }
 }
 
 }  // namespace

@@ -92,6 +92,17 @@ TEST_F(Practice, EachRequestGivesNewLinesAndTheMoveKeysLeadBack) {
   }
 }
 
+TEST_F(Practice, TheMoveLockHoldsForAPracticeAsForAnyMove) {
+  h.backend.push_text("fjfj ");                 // five strokes of exercise 2
+  h.backend.push_keys({kF11, kEnter, kEnter});  // the last ENTER closes the warning
+  h.resume_session();
+  EXPECT_FALSE(h.e.set.practising);
+  EXPECT_TRUE(
+      h.ever_shown(" SEDAJ PREHOD/RESET NI VE\xAC DOVOLJEN - PREJ KON\xAC"
+                   "AJ TO VAJO!"));
+  EXPECT_EQ(h.e.ed.typed_line, "fjfj ");
+}
+
 TEST(PracticeWithoutRecord, EnterOnThePageDoesNothing) {
   Harness h{programs::drux_profile()};
   h.backend.push_keys({kF11, kEnter});
