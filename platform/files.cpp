@@ -17,25 +17,34 @@ constexpr std::size_t kBuffer = 64 * 1024;
 
 }  // namespace
 
-std::FILE* open_regular_file(const std::filesystem::path& file, const char* mode) {
-  int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  switch (mode[0]) {
-    case 'r': flags |= O_RDONLY; break;
-    case 'w': flags |= O_WRONLY | O_CREAT; break;
-    case 'a': flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    default: return nullptr;
-  }
+int open_regular_descriptor(const std::filesystem::path& file, int access_flags) {
   int fd;
-  do fd = ::open(file.c_str(), flags, 0666);
+  do fd = ::open(file.c_str(), access_flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  // Emptied only now: truncating at open would also reach a device.
-  if (!regular || (mode[0] == 'w' && ::ftruncate(fd, 0) != 0) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (!regular || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     if (!regular) errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* open_regular_file(const std::filesystem::path& file, const char* mode) {
+  int flags = 0;
+  switch (mode[0]) {
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: return nullptr;
+  }
+  const int fd = open_regular_descriptor(file, flags);
+  if (fd < 0) return nullptr;
+  // Emptied only now: truncating at open would also reach a device.
+  if (mode[0] == 'w' && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
     return nullptr;
   }
   std::FILE* stream = ::fdopen(fd, mode);

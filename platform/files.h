@@ -18,6 +18,11 @@ namespace drux::platform {
 // known to be one, and the descriptor is closed on exec.
 std::FILE* open_regular_file(const std::filesystem::path& file, const char* mode);
 
+// The same for a descriptor, with open()'s access flags (O_RDONLY, O_WRONLY
+// with O_CREAT or O_APPEND); it blocks as usual once open. −1 when the file
+// cannot be opened or is not a regular file.
+int open_regular_descriptor(const std::filesystem::path& file, int access_flags);
+
 // Where `file` ends now: taken before a piece is written, so that a piece
 // that fails can be taken out again.
 std::int64_t end_of(std::FILE* file);

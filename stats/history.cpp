@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/cp852.h"
+#include "platform/files.h"
 
 namespace drux::stats {
 namespace {
@@ -51,19 +52,6 @@ std::string stamp_fields(const HistoryStamp& s) {
   return row;
 }
 
-// Opens for reading or appending without waiting on a FIFO or a device,
-// and only a regular file.
-int open_regular(const std::filesystem::path& file, int flags) {
-  const int fd = ::open(file.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 bool write_all_at_once(int fd, std::string_view bytes) {
   const ssize_t n = ::write(fd, bytes.data(), bytes.size());
   return n >= 0 && static_cast<std::size_t>(n) == bytes.size();
@@ -81,13 +69,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open_for_reading(const std::filesystem::path& file) {
-  const int fd = open_regular(file, O_RDONLY);
-  if (fd < 0) return nullptr;
-  // Reading must block normally once the file is known to be regular.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (!f) ::close(fd);
-  return File(f);
+  return File(platform::open_regular_file(file, "rb"));
 }
 
 // The next line without its line end; false at the end of the file. A line
@@ -350,7 +332,7 @@ std::optional<HistoryPaths> history_paths(const platform::DriveMap& drives) {
 }
 
 bool append_row(const std::filesystem::path& file, std::string_view header, std::string_view row) {
-  const int fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT);
+  const int fd = platform::open_regular_descriptor(file, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
