@@ -12,9 +12,14 @@
 #include "content/practice_text.h"
 #include "guide/key_caps.h"
 #include "platform/cp852_literal.h"
+#include "stats/progress_view.h"
 
 namespace drux::guide {
 namespace {
+
+using stats::ProgressView;
+using stats::rate_band;
+using stats::RateBand;
 
 using console::Console;
 
@@ -442,22 +447,6 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
-
-ProgressView progress_view(stats::Progress progress) {
-  ProgressView view{std::move(progress), {}};
-  view.practice_keys = content::choose_weak_keys(stats::key_scores(view.progress));
-  return view;
-}
-
-RateBand rate_band(const stats::KeyProgress& key) {
-  if (key.hits + key.misses == 0) return RateBand::none;
-  // Compared in whole strokes so that exactly 2 % and 6 % fall in the middle.
-  const std::uint64_t strokes = key.hits + key.misses;
-  const std::uint64_t misses100 = std::uint64_t{key.misses} * 100;
-  if (misses100 < 2 * strokes) return RateBand::low;
-  if (misses100 > 6 * strokes) return RateBand::high;
-  return RateBand::middle;
-}
 
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);

@@ -11,11 +11,11 @@
 
 #include "console/console.h"
 #include "content/exercise_file.h"
-#include "guide/keyboard_guide.h"
 #include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "programs/profiles.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "stats/history.h"
 
@@ -208,7 +208,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
                 char** argv) {
   if (answer_usage(profile, argc, argv)) return 0;
   console::Console con(backend);
-  session::Engine e(con, profile, guide::screens());
+  session::Engine e(con, profile);
   e.drives = platform::DriveMap::from_environment();
   for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
     e.drives.kept_files.emplace_back(p->stats.statistics_file);
@@ -227,9 +227,9 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   e.set = profile.make_exercises();
 
   if (argc > 1) {
-    auto index = content::exercise_index_from_number(
+    const auto number = content::exercise_from_shown_number(
         e.set, command_line_number(lower_first_argument(argc, argv)));
-    e.set.current_exercise = index.value_or(0);
+    e.position.exercise = number.value_or(1);
   }
   con.display_init();
   con.set_background(15);
@@ -247,7 +247,8 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   con.set_window(1, 2, 80, 25);
   con.set_attribute(0x0F);
   con.clear_window();
-  e.screens.present_exercise(e);
+  content::move_to_exercise(e.set, e.position, e.position.exercise);
+  session::show_exercise_screen(e);
   con.cursor_hide();
   session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
 

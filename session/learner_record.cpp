@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/practice_text.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/engine.h"
@@ -41,7 +42,7 @@ bool record_completed_exercise(Engine& e) {
   if (e.history_on) {
     const stats::HistoryStamp stamp{
         e.con.read_system_date(), e.con.read_system_time(), e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.set))};
+        content::shown_number(e.set, content::exercise_on_screen(e.position))};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars);
     told_or_fine = done.written || e.history_failure_told;
   }
@@ -70,7 +71,7 @@ int show_progress(Engine& e) {
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = e.screens.show_progress(con, progress, weak);
+  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
   if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
     start_practice(e, weak);
   return key;

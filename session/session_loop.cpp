@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "guide/code_table.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/editor.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/fail_file.h"
 #include "session/learner_record.h"
 #include "session/practice.h"
@@ -44,12 +46,12 @@ void end_of_exercise(Engine& e) {
   const int choice = stats::close_exercise(statistics_page(e));
   empty_line(e.ed);
   e.tally.clear();
-  if (e.set.practising) {
+  if (e.position.practising) {
     // Whatever the choice, back to the exercise the practice stood in for.
     return_from_practice(e);
     if (choice == 'P') ask_exercise_number(e);
   } else if (choice == keys::kEnter) {
-    restart_exercise(e);
+    go_on_to_next_exercise(e);
   } else if (choice == 'P') {
     ask_exercise_number(e);
   }
@@ -66,14 +68,13 @@ void with_whole_screen_saved(console::Console& con, auto&& body) {
 
 // TAB: the first exercise of the next lesson group.
 void next_group(Engine& e) {
-  e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
-  restart_exercise(e);
+  present_exercise(e, content::next_group_start(e.set, e.position.exercise));
 }
 
 // F4, F9, F10 and TAB move on from the exercise on screen; from a practice
 // exercise they lead back to the exercise it stood in for.
 void leave_exercise(Engine& e, void (*move)(Engine&)) {
-  if (e.set.practising)
+  if (e.position.practising)
     return_from_practice(e);
   else
     move(e);
@@ -112,13 +113,14 @@ bool dispatch(Engine& e, int key) {
       if (e.display.paper_template)
         warn_key_refused(con);
       else
-        toggle_template_line(con, e.set, e.display, true);
+        toggle_template_line(con, e.set, e.position, e.display, true);
       return false;
     case keys::kF3:
-      if (e.rules().follows_template) toggle_paper_template(con, e.set, e.display, e.rules());
+      if (e.rules().follows_template)
+        toggle_paper_template(con, e.set, e.position, e.display, e.rules());
       return false;
     case keys::kF4:
-      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_same_exercise);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, repeat_exercise);
       return false;
     case keys::kF6: stats::show_statistics(statistics_page(e), false); return false;
     case keys::kF7:
@@ -129,14 +131,15 @@ bool dispatch(Engine& e, int key) {
       return false;
     case keys::kF8:
       con.save_console_state();
-      e.screens.show_code_table(con);
+      guide::show_code_table(con);
+      con.pop_screen_rect();
       con.restore_console_state();
       return false;
     case keys::kF9:
       if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, ask_exercise_number);
       return false;
     case keys::kF10:
-      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_exercise);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, go_on_to_next_exercise);
       return false;
     case keys::kF11:
     case keys::kAltN: show_progress(e); return false;
@@ -192,22 +195,24 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
   con.cursor_hide();
 }
 
-void restart_exercise(Engine& e) {
+void present_exercise(Engine& e, int number) {
   auto& con = e.con;
   stats::restart_exercise_counters(e.stats, con.ticks());
   e.tally.clear();
   empty_line(e.ed);
   con.cursor_hide();
-  e.screens.present_exercise(e);
+  content::move_to_exercise(e.set, e.position, number);
+  show_exercise_screen(e);
   clear_message_rows(con);
   con.cursor_show();
 }
 
-void restart_same_exercise(Engine& e) {
-  // current_exercise names the exercise on screen by its number, which as
-  // an index is the one after it.
-  --e.set.current_exercise;
-  restart_exercise(e);
+void go_on_to_next_exercise(Engine& e) {
+  present_exercise(e, e.position.exercise + 1);
+}
+
+void repeat_exercise(Engine& e) {
+  present_exercise(e, e.position.exercise);
 }
 
 void ask_exercise_number(Engine& e) {
@@ -226,15 +231,14 @@ void ask_exercise_number(Engine& e) {
   con.restore_console_state();
   if (end == keys::kEsc) return;
   const std::string digits(con.input_buffer().text());
-  const auto index = digits.empty()
-                         ? std::nullopt
-                         : content::exercise_index_from_number(set, std::atol(digits.c_str()));
-  if (!index) {
+  const auto number = digits.empty()
+                          ? std::nullopt
+                          : content::exercise_from_shown_number(set, std::atol(digits.c_str()));
+  if (!number) {
     con.beep();
     return;
   }
-  e.set.current_exercise = *index;
-  restart_exercise(e);
+  present_exercise(e, *number);
 }
 
 }  // namespace drux::session

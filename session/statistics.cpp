@@ -12,6 +12,7 @@ stats::StatisticsPage statistics_page(Engine& e) {
           e.stats,
           e.profile.stats,
           e.set,
+          e.position,
           e.user_name,
           number_of(e.work_mode),
           e.exercise_file ? std::string_view(e.exercise_file->name) : std::string_view(),

@@ -92,9 +92,9 @@ void open_product_file(console::Console& con, stats::ProductFile& product,
 
 void change_work_mode(Engine& e) {
   auto& con = e.con;
-  e.previous_work_mode = e.work_mode;
+  const WorkMode previous_work_mode = e.work_mode;
   e.work_mode = ask_work_mode(con, e.work_mode);
-  if (e.work_mode == e.previous_work_mode) return;
+  if (e.work_mode == previous_work_mode) return;
   if (e.stats.exercises_done > stats::kSavePromptMinimum || e.rules().writes_product_file) {
     con.save_console_state();
     con.push_screen_rect(1, 1, 80, 25);
@@ -104,7 +104,7 @@ void change_work_mode(Engine& e) {
       // The saved page belongs to the mode its exercises were typed in;
       // afterwards the new mode holds.
       const WorkMode new_mode = e.work_mode;
-      e.work_mode = e.previous_work_mode;
+      e.work_mode = previous_work_mode;
       save_statistics(e, true);
       e.work_mode = new_mode;
     }
@@ -113,7 +113,7 @@ void change_work_mode(Engine& e) {
   }
   show_work_mode(con, e.work_mode);
   stats::clear_totals(e.stats);
-  restart_same_exercise(e);
+  repeat_exercise(e);
 }
 
 }  // namespace drux::session

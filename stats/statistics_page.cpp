@@ -85,7 +85,7 @@ void draw_exercise_panel(const StatisticsPage& page) {
   auto& s = page.stats;
   con.set_window(31, 4, 56, 12);
   con.put_formatted("TRENUTNA VAJA........%03d\r\n",
-                    content::shown_number(page.set, content::exercise_on_screen(page.set)));
+                    content::shown_number(page.set, content::exercise_on_screen(page.position)));
   con.put_formatted("NAPAK PRI VAJI   %7d\r\n", s.exercise_errors);
   con.put_formatted("NAPAK V PROC.    %6.2f%%\r\n", s.exercise_error_percent);
   con.put_formatted("UDARCEV PRI VAJI   %5d\r\n", s.exercise_strokes);
