@@ -7,9 +7,9 @@
 #include "session/dialogs.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
+#include "session/product_file.h"
 #include "session/session_view.h"
 #include "stats/counters.h"
-#include "stats/product_file.h"
 
 namespace drux::session {
 namespace {
@@ -141,7 +141,7 @@ void submit_line(Engine& e) {
       break;
     case LineResponse::product:
       show_typed_line(con, typed);
-      if (!stats::write_product_line(e.product, e.ed.typed_line)) fail_write(e.con, e.product.name);
+      if (!write_product_line(e.product, e.ed.typed_line)) fail_write(e.con, e.product.name);
       break;
     default: break;
   }

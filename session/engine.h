@@ -16,12 +16,12 @@
 #include "content/exercise_set.h"
 #include "platform/drives.h"
 #include "session/line_editor.h"
+#include "session/product_file.h"
 #include "session/profile.h"
 #include "session/session_view.h"
 #include "session/work_mode_rules.h"
 #include "stats/history.h"
 #include "stats/key_tally.h"
-#include "stats/product_file.h"
 #include "stats/session_stats.h"
 
 namespace drux::session {
@@ -60,7 +60,7 @@ struct Engine {
   std::optional<content::ExerciseFile> exercise_file;
 
   // Work mode 7.
-  stats::ProductFile product;
+  ProductFile product;
 
   // Host program that stands in for the statistics viewer; empty: the
   // built-in pager.

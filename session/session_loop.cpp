@@ -15,13 +15,13 @@
 #include "session/fail_file.h"
 #include "session/learner_record.h"
 #include "session/practice.h"
+#include "session/product_file.h"
 #include "session/session_view.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
 #include "stats/counters.h"
-#include "stats/product_file.h"
 #include "stats/statistics_page.h"
-#include "stats/viewer.h"
+#include "viewer/viewer.h"
 
 namespace drux::session {
 namespace {
@@ -90,7 +90,7 @@ bool leave(Engine& e) {
   }
   if (e.rules().writes_product_file)
     with_whole_screen_saved(e.con, [&] {
-      if (!stats::write_product_summary(e.product, e.stats, e.con.ticks()))
+      if (!write_product_summary(e.product, e.stats, e.con.ticks()))
         fail_write(e.con, e.product.name);
     });
   return true;
@@ -145,8 +145,8 @@ bool dispatch(Engine& e, int key) {
     case keys::kAltN: show_progress(e); return false;
     case keys::kF12:
       with_whole_screen_saved(e.con, [&] {
-        stats::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
-                                     e.viewer_program);
+        viewer::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
+                                      e.viewer_program);
       });
       return false;
     case keys::kTab:

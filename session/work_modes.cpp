@@ -6,11 +6,11 @@
 #include "session/dialogs.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
+#include "session/product_file.h"
 #include "session/session_loop.h"
 #include "session/session_view.h"
 #include "session/statistics.h"
 #include "stats/counters.h"
-#include "stats/product_file.h"
 #include "stats/statistics_page.h"
 
 namespace drux::session {
@@ -62,14 +62,14 @@ WorkMode ask_work_mode(console::Console& con, WorkMode current) {
   return show_dialog(con, current);
 }
 
-void open_product_file(console::Console& con, stats::ProductFile& product,
+void open_product_file(console::Console& con, ProductFile& product,
                        const platform::DriveMap& drives, std::string_view user_name,
                        platform::Date date) {
   std::string name = ask_product_file_name(con);
   // A name that would empty a statistics file or a shipped exercise file
   // is refused, with the reason, and asked again in the same box.
   for (;;) {
-    if (name.empty()) name = stats::kDefaultProductFile;
+    if (name.empty()) name = kDefaultProductFile;
     // The learner's own files are on drive A.
     name = platform::DriveMap::on_drive(name, 'A');
     const auto refusal = drives.refuse_to_write(name);
@@ -83,10 +83,10 @@ void open_product_file(console::Console& con, stats::ProductFile& product,
     con.input_line(27, 16, 35, 0x0E, false, false);
     name = std::string(con.input_buffer().text());
   }
-  switch (stats::open_product_file(product, drives, name, user_name, date)) {
-    case stats::WriteResult::kWritten: break;
-    case stats::WriteResult::kNotOpened: fail_file(con, name);
-    case stats::WriteResult::kNotWritten: fail_write(con, name);
+  switch (create_product_file(product, drives, name, user_name, date)) {
+    case platform::WriteResult::kWritten: break;
+    case platform::WriteResult::kNotOpened: fail_file(con, name);
+    case platform::WriteResult::kNotWritten: fail_write(con, name);
   }
 }
 

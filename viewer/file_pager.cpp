@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stats/file_pager.h"
+#include "viewer/file_pager.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "platform/keys.h"
 #include "platform/line_index.h"
 
-namespace drux::stats {
+namespace drux::viewer {
 namespace {
 
 constexpr int kTextRows = 24;
@@ -104,4 +104,4 @@ void page_file(console::Console& con, const std::optional<std::filesystem::path>
   con.cursor_show();
 }
 
-}  // namespace drux::stats
+}  // namespace drux::viewer
