@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "content/practice_text.h"
 #include "guide/key_caps.h"
@@ -64,9 +65,9 @@ constexpr int kAgeRow = kErrorTop + kErrorRows;
 static_assert(kAgeRow == kLowerRuleRow - 1);
 static_assert(kBarsColumn + stats::kRecentExercises - 1 < 80);
 
-constexpr std::uint8_t kFrameAttribute = 0x0F;
-constexpr std::uint8_t kTitleAttribute = 0x70;
-constexpr std::uint8_t kSpeedAttribute = 0x0B;
+constexpr std::uint8_t kFrameAttribute = console::kWhiteOnBlack;
+constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
+constexpr std::uint8_t kSpeedAttribute = console::kCyanOnBlack;
 constexpr std::uint8_t kErrorAttribute = 0x0C;
 
 constexpr char kFull = "█"_cp.bytes[0];

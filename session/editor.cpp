@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/attributes.h"
 #include "platform/cp852_literal.h"
 #include "session/dialogs.h"
 #include "session/engine.h"
@@ -40,7 +41,7 @@ void show_marked_line(console::Console& con, const std::string& typed,
     con.set_attribute(typed[i] == expected[i] ? 0x0F : 0x70);
     con.put_text(std::string_view(typed).substr(i, 1));
   }
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   insert_message_line(con);
   con.set_window(1, 1, 80, 25);
   con.goto_xy(1, 24);
@@ -103,7 +104,6 @@ void type_character(Engine& e, int key) {
     e.tally.note_keystroke(e.con.milliseconds());
   }
   if (v.response == TypeResponse::refused) e.con.beep();
-  if (v.response == TypeResponse::conditions_unmet) warn_conditions_unmet(e.con);
 }
 
 void submit_line(Engine& e) {

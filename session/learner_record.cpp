@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "console/attributes.h"
 #include "content/practice_text.h"
 #include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
@@ -58,7 +59,7 @@ void tell_history_failure(Engine& e) {
                               std::string(stats::kKeyHistoryName) + " !";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.clear_window();
   con.put_string(message);
   con.restore_console_state();

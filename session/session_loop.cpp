@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/attributes.h"
 #include "guide/code_table.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
@@ -219,14 +220,14 @@ void ask_exercise_number(Engine& e) {
   auto& con = e.con;
   const auto& set = e.set;
   con.save_console_state();
-  con.draw_double_frame(20, 5, 60, 10, 14, true);
+  con.draw_double_frame(20, 5, 60, 10, console::kYellowOnBlack, true);
   if (e.profile.number_prompt_shows_base)
     con.put_formatted("\r\n VPIŠI ŠTEVILKO VAJE   (od %3d do %3d)\r\n\n"_cp.c_str(),
                       set.exercise_number_base + 1, set.exercise_number_base + set.exercise_count);
   else
     con.put_formatted("\r\n   VPIŠI ŠTEVILKO VAJE  (od 1 do %3d)\r\n\n"_cp.c_str(),
                       set.exercise_count);
-  const int end = con.input_line(37, 8, 4, 0x70, true, true);
+  const int end = con.input_line(37, 8, 4, console::kBlackOnGrey, true, true);
   con.pop_screen_rect();
   con.restore_console_state();
   if (end == keys::kEsc) return;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/work_modes.h"
 
+#include "console/attributes.h"
 #include "platform/cp852_literal.h"
 #include "platform/drives.h"
+#include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
@@ -22,7 +24,7 @@ WorkMode show_dialog(console::Console& con, WorkMode current) {
   WorkMode chosen = current;
   con.save_console_state();
   con.push_screen_rect(1, 1, 80, 25);
-  con.draw_double_frame(1, 1, 80, 19, 0x0B, false);
+  con.draw_double_frame(1, 1, 80, 19, console::kCyanOnBlack, false);
   con.set_window(4, 3, 80, 18);
   con.put_string(" 1 Ignoriraj........nepravilne udarce ignorira (znak zabeleži le tedaj,\r\n"_cp);
   con.put_string("                    ko udarimo na pravo tipko), upošteva napake\r\n\n"_cp);
@@ -35,16 +37,16 @@ WorkMode show_dialog(console::Console& con, WorkMode current) {
   con.put_string(" 5 Lahek_test.......podobno kot Ignoriraj, brez prikaza tipkovnice\r\n\n"_cp);
   con.put_string(" 6 Test (zahteven)..brez prikaza tipkovnice, upošteva zamike!!\r\n\n"_cp);
   con.put_string(" 7 Neodvisno .......besedilo je neodvisno od vaje (shranjevanje v datoteko)"_cp);
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.set_window(25, 1, 70, 1);
   con.put_string("   NAČINI DELA V PROGRAMU MOLV "_cp);
   con.set_window(1, 20, 80, 25);
   con.clear_window();
-  con.draw_single_frame(3, 21, 78, 24, 14, false);
+  con.draw_single_frame(3, 21, 78, 24, console::kYellowOnBlack, false);
   con.put_string("     VPIŠI ŠTEVILKO ZA NAČIN DELA  (od 1 do 7 ali ESC za preklic)!\r\n"_cp);
   con.put_formatted("          NAČIN DELA JE NAČIN ŠTEVILKA  %1d, NOV NAČIN="_cp.c_str(),
                     number_of(current));
-  if (con.input_line(60, 23, 2, 0x70, true, true) == 13) {
+  if (con.input_line(60, 23, 2, console::kBlackOnGrey, true, true) == keys::kEnter) {
     const int digit = con.input_buffer().bytes[0] - '0';
     if (is_work_mode_number(digit))
       chosen = static_cast<WorkMode>(digit);
@@ -80,7 +82,7 @@ void open_product_file(console::Console& con, ProductFile& product,
                        ? "V to datoteko se shranjuje statistika. Izberi drugo ime!"
                        : "Na disk C ni dovoljeno pisati: na njem so vaje. Izberi drugo ime!");
     con.beep();
-    con.input_line(27, 16, 35, 0x0E, false, false);
+    con.input_line(27, 16, 35, console::kYellowOnBlack, false, false);
     name = std::string(con.input_buffer().text());
   }
   switch (create_product_file(product, drives, name, user_name, date)) {

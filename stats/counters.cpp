@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "console/console_snapshot.h"
 #include "content/exercise_set.h"
@@ -85,7 +86,7 @@ void finish_line(console::Console& con, const content::ExerciseSet& set, content
     con.put_string("║"_cp);
     advance_line(set, at, s, con.ticks());
   }
-  con.set_attribute(0xF0);
+  con.set_attribute(console::kBlackOnWhite);
   con.goto_xy(1, mark_row(set, at));
   con.put_string("»"_cp);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
@@ -16,8 +17,8 @@ namespace drux::viewer {
 namespace {
 
 constexpr int kTextRows = 24;
-constexpr std::uint8_t kTextAttribute = 0x07;
-constexpr std::uint8_t kBarAttribute = 0x70;
+constexpr std::uint8_t kTextAttribute = console::kGreyOnBlack;
+constexpr std::uint8_t kBarAttribute = console::kBlackOnGrey;
 
 using namespace drux::keys;
 

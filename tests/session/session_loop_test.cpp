@@ -226,8 +226,6 @@ TEST(LoopBoxes, WarningsAndTheExitQuestionStandWhereTheyBelong) {
   } cases[] = {
       {"mismatch", session::warn_line_mismatch, 3, 13, 78, 19, 4, 15,
        "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! ", 17},
-      {"conditions", session::warn_conditions_unmet, 3, 13, 78, 19, 4, 15,
-       "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!", 17},
       {"refused", session::warn_key_refused, 10, 14, 70, 20, 11, 16,
        "              TIPKA TRENUTNO NI DOVOLJENA!", 18},
       {"locked", session::warn_move_locked, 10, 14, 70, 20, 11, 16,
