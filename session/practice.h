@@ -4,11 +4,18 @@
 // screen, to which the learner comes back afterwards.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace drux::session {
 
 struct Engine;
+
+// The template lines the learner has been taught at the exercise on screen:
+// the course up to it (in the second course, the whole first course before
+// it), or the exercise file up to it.
+std::vector<std::string> taught_text(const Engine& e);
 
 // Presents a practice exercise for `weak_keys` in the current work mode,
 // with the keyboard guide of the exercise on screen. False, with the bell,
