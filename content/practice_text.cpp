@@ -317,24 +317,23 @@ bool has_sentence_sign(std::string_view line) {
   return false;
 }
 
-// Whether the line's last words go on into the next line: a running text
+// Whether line `i` of `taught` goes on into the next line: a running text
 // broken in mid-sentence. A line ending in a sign, or followed by a capital,
-// ends there; so does a line of a text that marks no sentence end at all
-// (the first course writes its sentences a line each, without a full stop).
-// A running text's last line taught so far goes on into a line not yet
-// taught.
-bool runs_on(std::string_view line, const std::string* before, const std::string* next) {
-  line = trim(line);
+// ends there; so does a line of a text that marks no sentence end near it
+// (the first course writes its sentences a line each, without a full stop,
+// and lists of words have none). A running text's last line taught so far
+// goes on into a line not yet taught.
+bool runs_on(std::span<const std::string> taught, std::size_t i) {
+  const auto line = trim(taught[i]);
   if (line.empty()) return false;
   const char last = line.back();
   if (!is_alnum(last) && last != ')') return false;
-  if (has_sentence_sign(line)) {
-    if (next == nullptr) return true;
-  } else if (next == nullptr || before == nullptr || !has_sentence_sign(*before) ||
-             !has_sentence_sign(*next)) {
-    return false;
-  }
-  const auto following = trim(*next);
+  bool running = false;
+  for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < taught.size() && !running; ++k)
+    running = has_sentence_sign(taught[k]);
+  if (!running) return false;
+  if (i + 1 == taught.size()) return true;
+  const auto following = trim(taught[i + 1]);
   return !following.empty() && is_letter(following.front()) && !has(following.front(), kCapital);
 }
 
@@ -437,23 +436,35 @@ void add_unit(std::vector<Unit>& out, std::string_view text, bool starts, LineKi
   out.push_back(std::move(u));
 }
 
-// The units of one taught line. `head_open`: the line begins in the middle
-// of a sentence of the line before; `tail_open`: its last words go on into
-// the next line. Such pieces are not whole.
-void add_units_of_line(std::string_view line, bool head_open, bool tail_open,
-                       std::vector<Unit>& out) {
+// How a taught line begins.
+enum class Head : std::uint8_t {
+  sentence,
+  clause,  // after a comma that ends the line before
+  open,    // in the middle of a clause of the line before: not whole
+};
+
+// The units of one taught line. `tail_open`: its last words go on into the
+// next line, and are not whole either.
+void add_units_of_line(std::string_view line, Head head, bool tail_open, std::vector<Unit>& out) {
   line = trim(line);
+  const bool head_open = head == Head::open;
+  const bool starts = head == Head::sentence;
   LineKind kind;
   const auto tokens = split_blanks(line);
   kind.foreign = std::any_of(tokens.begin(), tokens.end(), foreign_token);
+  // A line mostly of drills (aq1! čp'? Stoj!) is a drill as a whole.
+  std::size_t drills = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    drills += drill_token(tokens[k], k > 0 && all_digits(core(tokens[k - 1]))) ? 1 : 0;
   std::vector<std::string_view> distinct;
   for (auto t : tokens)
     if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
   // Letter groups in turn all along a line (ded kik ded kik, ač ča aač čča),
   // where the course writes its words in phrases between double blanks.
   const bool phrased = line.find("  ") != std::string_view::npos;
-  kind.drill = !phrased && ((tokens.size() >= 6 && distinct.size() <= 2) ||
-                            (tokens.size() >= 8 && distinct.size() <= 4));
+  kind.drill = (!phrased && ((tokens.size() >= 6 && distinct.size() <= 2) ||
+                             (tokens.size() >= 8 && distinct.size() <= 4))) ||
+               drills * 3 >= tokens.size();
   std::vector<Span> phrases;
   for (std::size_t i = 0, start = 0; i <= line.size(); ++i) {
     if (i < line.size() && !(line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ')) continue;
@@ -474,7 +485,7 @@ void add_units_of_line(std::string_view line, bool head_open, bool tail_open,
     for (std::size_t k = 0; k < phrases.size(); ++k) {
       const bool whole = !(k == 0 && head_open) && !(k + 1 == phrases.size() && tail_open);
       const auto text = line.substr(phrases[k].begin, phrases[k].end - phrases[k].begin);
-      add_unit(out, text, !head_open || k > 0, kind, whole);
+      add_unit(out, text, starts || k > 0, kind, whole);
     }
     return;
   }
@@ -486,7 +497,7 @@ void add_units_of_line(std::string_view line, bool head_open, bool tail_open,
       (distinct.size() < tokens.size() ||
        std::none_of(tokens.begin(), tokens.end(),
                     [](std::string_view t) { return t.size() <= 2; }))) {
-    add_unit(out, line, !head_open, kind, !head_open && !tail_open);
+    add_unit(out, line, starts, kind, !head_open && !tail_open);
     for (std::size_t k = 0; k < tokens.size(); ++k) {
       if (tokens[k].size() < 3 || kind_of(tokens[k], false, kind.foreign) != Kind::word) continue;
       const std::size_t before = out.size();
@@ -505,26 +516,32 @@ void add_units_of_line(std::string_view line, bool head_open, bool tail_open,
   for (std::size_t s = 0; s < sentences.size(); ++s) {
     const bool first = s == 0, last = s + 1 == sentences.size();
     const auto sentence = line.substr(sentences[s].begin, sentences[s].end - sentences[s].begin);
-    add_unit(out, sentence, true, kind, !(first && head_open) && !(last && tail_open));
     const auto clauses = clauses_of(sentence);
+    // Clauses that a comma at the line's end leaves to go on are whole
+    // clauses, but not a whole sentence.
+    const bool goes_on = last && clauses.size() >= 2 && clause_sign(sentence.back());
+    add_unit(out, sentence, starts || !first, kind,
+             !(first && head_open) && !(last && tail_open) && !goes_on);
     if (clauses.size() < 2) continue;
     for (std::size_t c = 0; c < clauses.size(); ++c) {
       const bool whole =
           !(first && c == 0 && head_open) && !(last && c + 1 == clauses.size() && tail_open);
-      add_unit(out, sentence.substr(clauses[c].begin, clauses[c].end - clauses[c].begin), c == 0,
-               kind, whole);
+      add_unit(out, sentence.substr(clauses[c].begin, clauses[c].end - clauses[c].begin),
+               c == 0 && (starts || !first), kind, whole);
     }
   }
 }
 
 std::vector<Unit> units_of(std::span<const std::string> taught) {
   std::vector<Unit> all;
-  bool head_open = false;
+  Head head = Head::sentence;
   for (std::size_t i = 0; i < taught.size(); ++i) {
-    const bool tail_open = runs_on(taught[i], i > 0 ? &taught[i - 1] : nullptr,
-                                   i + 1 < taught.size() ? &taught[i + 1] : nullptr);
-    add_units_of_line(taught[i], head_open, tail_open, all);
-    head_open = tail_open;
+    const bool tail_open = runs_on(taught, i);
+    add_units_of_line(taught[i], head, tail_open, all);
+    const auto line = trim(taught[i]);
+    head = tail_open                                   ? Head::open
+           : !line.empty() && clause_sign(line.back()) ? Head::clause
+                                                       : Head::sentence;
   }
   // The course repeats its phrases; each counts once.
   std::vector<Unit> out;
