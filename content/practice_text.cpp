@@ -369,18 +369,20 @@ std::vector<Span> sentences_of(std::string_view line) {
       }
       ++j;
     }
+    // The signs that close here are read: the loop goes on after them.
+    const std::size_t sign = i;
+    i = j - 1;
     if (j < line.size() && line[j] != ' ') continue;
     if (quote || depth > 0) continue;
     std::size_t k = j;
     while (k < line.size() && line[k] == ' ') ++k;
     if (k < line.size()) {
       const bool small_next = is_letter(line[k]) && !has(line[k], kCapital);
-      if (c == '.' && i > 0 && has(line[i - 1], kDigit) && !has(line[k], kCapital)) continue;
+      if (c == '.' && sign > 0 && has(line[sign - 1], kDigit) && !has(line[k], kCapital)) continue;
       if (closed_quote && small_next) continue;
     }
     out.push_back({start, j});
     start = k;
-    i = j > 0 ? j - 1 : j;
   }
   if (start < line.size()) out.push_back({start, line.size()});
   return out;

@@ -198,10 +198,11 @@ void check_practice(const content::PracticeText& p, const std::vector<std::strin
         const bool one = line.compare(at, 1, " ") == 0 && line.compare(at + 1, 1, " ") != 0;
         const bool list = prev.find(' ') == std::string::npos &&
                           text.find(' ') == std::string::npos && !parts[k].drill;
-        if (one)
+        if (one) {
           EXPECT_TRUE(ends_sentence(prev) || list) << cp852::to_utf8(prev);
-        else
+        } else {
           EXPECT_EQ(line.compare(at, 2, "  "), 0);
+        }
         at += one ? 1 : 2;
       }
       ASSERT_EQ(line.compare(at, text.size(), text), 0) << cp852::to_utf8(text);
@@ -297,6 +298,222 @@ TEST(PracticeText, EveryRuleAtPlacesOfBothCoursesAndAnExerciseFile) {
   // taught share, the rest say they do not.
   EXPECT_GE(met * 10, practices * 7) << met << " of " << practices;
   EXPECT_GE(word_met * 10, word_practices * 7) << word_met << " of " << word_practices;
+}
+
+// --- The rules, each on a text that shows it ---------------------------
+
+// Lines written in UTF-8 here, in code page 852 as the programs hold them.
+std::vector<std::string> cp_lines(std::initializer_list<std::string_view> utf8) {
+  std::vector<std::string> out;
+  for (auto l : utf8) out.push_back(cp852::from_utf8(l));
+  return out;
+}
+std::string in_cp852(std::string_view utf8) {
+  return cp852::from_utf8(utf8);
+}
+
+std::vector<std::string> parts_of(const content::PracticeText& p, bool drills) {
+  std::vector<std::string> out;
+  for (const auto& parts : p.parts)
+    for (const auto& part : parts)
+      if (part.drill == drills) out.push_back(part.text);
+  return out;
+}
+
+// Every unit the practices of many seeds use.
+std::set<std::string> units_used(const std::vector<std::string>& taught, std::string_view keys) {
+  std::set<std::string> out;
+  for (std::uint64_t seed = 0; seed < 40; ++seed) {
+    const auto p = content::make_practice_text(taught, keys, seed);
+    check_practice(p, taught, keys);
+    for (auto& u : parts_of(p, false)) out.insert(u);
+  }
+  return out;
+}
+
+TEST(PracticeText, ASentenceCutByALineEndIsNoUnitWhileWholeOnesFillTheLines) {
+  const auto taught =
+      cp_lines({"mama je kuhala juho. oče je bral knjigo. brat je risal mačko. sestra je pela",
+                "pesem o zimi. dedek je sedel na klopi. babica je pletla nogavice.",
+                "mačka je lovila miši. ptice so pele na vrtu. sonce je sijalo nad vasjo.",
+                "otroci so se igrali na travniku, veter je pihal čez polje, reka je tekla.",
+                "zvečer smo sedeli pred hišo, gledali zvezde in poslušali murne."});
+  const auto used = units_used(taught, "e");
+  // One blank after a full stop before the next sentence, as the course
+  // writes them.
+  bool one_blank = false;
+  for (std::uint64_t seed = 0; seed < 10; ++seed)
+    for (const auto& line : content::make_practice_text(taught, "e", seed).lines)
+      for (std::size_t i = 0; i + 2 < line.size(); ++i)
+        one_blank = one_blank || (line[i] == '.' && line[i + 1] == ' ' && line[i + 2] != ' ');
+  EXPECT_TRUE(one_blank);
+  EXPECT_FALSE(used.count(in_cp852("sestra je pela")));
+  EXPECT_FALSE(used.count(in_cp852("pesem o zimi.")));
+  // Clauses without the comma that ends them; the last keeps its full stop.
+  EXPECT_TRUE(used.count(in_cp852("veter je pihal čez polje")) ||
+              used.count(in_cp852("reka je tekla.")));
+  for (const auto& u : used) EXPECT_NE(u.back(), ',') << u;
+}
+
+TEST(PracticeText, QuotationsBracketsAndOrdinalsStayWithTheirSentence) {
+  const auto taught = cp_lines(
+      {"\"Ali še deluje?\" je vprašala. Dedek si je nataknil očala in se nasmehnil.",
+       "\"Poskusi, pa boš videla.\" Maja je vstavila list papirja v stroj.",
+       "Triglav (2864 m) je najvišja gora. Prešeren (živel je v Vrbi, Kranju) je pesnik.",
+       "Novo leto praznujemo 1. januarja. Vlak odpelje ob 9.40, v Ljubljano pride ob 12.14.",
+       "Na steni piše: \"Deset minut na dan je več kot ura v nedeljo.\"",
+       "Vsak dan ena vrstica. Natančnost je prva, hitrost pride za njo.",
+       // A quotation that runs over three lines.
+       "\"Z vsemi desetimi prsti,\" je rekel",
+       "dedek, \"in brez gledanja na tipke. Ko sem bil mlad, smo vadili dan za",
+       "dnem, najprej samo osnovno vrsto.\" \"Kaj pa, če si se zmotil?\" \"Potem"});
+  // Each key drawn to the units it stands in.
+  std::set<std::string> used;
+  for (std::string_view keys : {"?", "(", "1", "\"", "vr"}) used.merge(units_used(taught, keys));
+  for (const auto& u : used) {
+    SCOPED_TRACE(cp852::to_utf8(u));
+    EXPECT_TRUE(balanced(u));
+    EXPECT_NE(u, "januarja.");
+    EXPECT_NE(u, "Novo leto praznujemo 1.");
+  }
+  EXPECT_TRUE(used.count(in_cp852("\"Ali še deluje?\" je vprašala.")));
+  // So few lines that pieces cut at the line ends are taken too: still none
+  // with a quotation left open.
+  const auto quotation =
+      cp_lines({"\"Z vsemi desetimi prsti,\" je rekel",
+                "dedek, \"in brez gledanja na tipke. Ko sem bil mlad, smo vadili dan za",
+                "dnem, najprej samo osnovno vrsto.\" \"Kaj pa, če si se zmotil?\" \"Potem",
+                "sem začel znova. Napake na papirju ne moreš izbrisati, zato se naučiš"});
+  for (const auto& u : units_used(quotation, "\"")) EXPECT_TRUE(balanced(u)) << cp852::to_utf8(u);
+  EXPECT_TRUE(used.count(in_cp852("Novo leto praznujemo 1. januarja.")));
+  EXPECT_TRUE(used.count(in_cp852("Prešeren (živel je v Vrbi, Kranju) je pesnik.")));
+}
+
+TEST(PracticeText, NoDrillNorSyllableWhereAWordCarriesTheKey) {
+  const auto taught =
+      cp_lines({"fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj",
+                "fjfj jfjf fjfj jfjf fjfj jfjf fjfj jfjf fjfj jfjf fjfj jfjf fjfj jfjf",
+                "aja dkd fčf aka dčd fjf ača djd fkf aja dkd fčf aka dčd fjf ača djd fkf",
+                "sad saf saj sak sal sač  sad saf saj sak sal sač  sad saf saj sak sal sač",
+                "das daf daj dak dal dač  fas fad faj fak fal fač  das daf daj dak dal dač",
+                "fasada fasada alfa alfa  faks faks kača kača  fasada fasada alfa alfa",
+                "gladka fasada  lahka ladja  sladka salsa  jaka skala  sladka ajda",
+                "kdaj dala  saj dala  kdaj dal  saj dal  kdaj dala  saj dala  kdaj dal",
+                "fant je fotografiral fazana  fižol je fin  fige so sladke  fant ima frača",
+                "France je fizik  fina moka  flavta je glasbilo  tete fotografirajo",
+                "fasada je lepa  veliki fazani  sveža fižolova juha  kava s figami"});
+  for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    const auto p = content::make_practice_text(taught, "f", seed);
+    check_practice(p, taught, "f");
+    EXPECT_TRUE(parts_of(p, true).empty());
+    for (const auto& u : parts_of(p, false))
+      for (std::string_view drill : {"fjf", "fkf", "fas", "faj", "daf", "fff"})
+        EXPECT_FALSE(in_words(u, drill)) << cp852::to_utf8(u);
+  }
+}
+
+TEST(PracticeText, AKeyNoWordCarriesIsDrilledWithTheHomeRow) {
+  // g stands only in drills; a, s, l in words too.
+  const auto taught =
+      cp_lines({"ggg hhh ggg hhh ggg hhh ggg hhh ggg hhh ggg hhh ggg hhh ggg hhh ggg hhh",
+                "las las klas klas  sad sad čas čas  las las klas klas  sad sad čas čas",
+                "ladja ladja skala skala  klada klada dlaka dlaka  ladja ladja skala",
+                "sklad sklad sladka sladka  kajak kajak lajal lajal  sklad sklad sladka",
+                "lahka ladja  sladka salsa  jaka skala  sladka ajda  saj daj čaj",
+                "kača čaka  kačjak čaka  kača čaka  kačjak čaka  kača čaka  kačjak čaka"});
+  const std::string home = in_cp852("asdfjklč");
+  for (std::uint64_t seed = 0; seed < 10; ++seed) {
+    const auto p = content::make_practice_text(taught, "g", seed);
+    check_practice(p, taught, "g");
+    const auto drills = parts_of(p, true);
+    ASSERT_FALSE(drills.empty());
+    for (const auto& d : drills)
+      for (char c : d) EXPECT_TRUE(c == ' ' || c == 'g' || home.find(c) != std::string::npos);
+    EXPECT_TRUE(p.weak_share_met);
+    // With a key words carry beside it, the words are practised for it.
+    const auto both = content::make_practice_text(taught, "gl", seed);
+    check_practice(both, taught, "gl");
+    EXPECT_FALSE(parts_of(both, false).empty());
+    EXPECT_TRUE(parts_of(content::make_practice_text(taught, "a", seed), true).empty());
+  }
+}
+
+TEST(PracticeText, WhereOnlyDrillsAreTaughtTheyAreMadeAsTheCourseMakesThem) {
+  for (int n : {1, 2, 7, 11, 17, 23}) {
+    const auto taught = course1(n);
+    const std::string keys = content::taught_keys(taught);
+    for (const auto& weak : weak_key_sets(taught, static_cast<std::uint64_t>(n))) {
+      SCOPED_TRACE("DRUX " + std::to_string(n) + ", keys " + cp852::to_utf8(weak));
+      const auto p = content::make_practice_text(taught, weak, 7);
+      check_practice(p, taught, weak);
+      EXPECT_TRUE(parts_of(p, false).empty());
+      // Letter groups of three, each with a weak key: fff, fjf, jfj.
+      for (const auto& d : parts_of(p, true)) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= d.size(); ++i) {
+          if (i < d.size() && d[i] != ' ') continue;
+          if (i == start) {
+            start = i + 1;
+            continue;
+          }
+          const auto group = d.substr(start, i - start);
+          EXPECT_EQ(group.size(), 3u) << cp852::to_utf8(group);
+          EXPECT_NE(group.find_first_of(weak), std::string::npos) << cp852::to_utf8(group);
+          start = i + 1;
+        }
+      }
+      const std::vector<std::string> lines(p.lines.begin(), p.lines.end());
+      if (2 * share_of(taught, weak) <= 1.0) {
+        EXPECT_TRUE(p.weak_share_met);
+      }
+    }
+  }
+}
+
+TEST(PracticeText, FewWordsTaughtAreEachUsedOnceAndDrillsCompleteTheLines) {
+  const auto taught = course1(25);
+  const auto p = content::make_practice_text(taught, "a", 3);
+  check_practice(p, taught, "a");
+  EXPECT_FALSE(parts_of(p, false).empty());
+  EXPECT_FALSE(parts_of(p, true).empty());
+}
+
+TEST(PracticeText, ASharTheTaughtTextCannotGiveIsToldNotPaddedWithDrills) {
+  // The three commonest letters are over a third of the course's text: no
+  // phrase has twice that.
+  const auto taught = course1(100);
+  const std::string weak = "aej";
+  ASSERT_GT(share_of(taught, weak), 0.3);
+  for (std::uint64_t seed = 0; seed < 5; ++seed) {
+    const auto p = content::make_practice_text(taught, weak, seed);
+    check_practice(p, taught, weak);
+    EXPECT_FALSE(p.weak_share_met);
+    EXPECT_TRUE(parts_of(p, true).empty());
+    const std::vector<std::string> lines(p.lines.begin(), p.lines.end());
+    EXPECT_GT(share_of(lines, weak), share_of(taught, weak));
+  }
+}
+
+TEST(PracticeText, ForeignWordsOnlyForTheLettersSloveneLacks) {
+  const auto taught = course2(70);
+  for (std::uint64_t seed = 0; seed < 5; ++seed) {
+    for (const auto& u : parts_of(content::make_practice_text(taught, "ae", seed), false))
+      EXPECT_EQ(u.find_first_of("wxyqWXYQ'"), std::string::npos) << cp852::to_utf8(u);
+    const auto w = content::make_practice_text(taught, "w", seed);
+    check_practice(w, taught, "w");
+    EXPECT_TRUE(parts_of(w, true).empty());
+    EXPECT_TRUE(w.weak_share_met);
+  }
+}
+
+TEST(PracticeText, NoWeakKeyTaughtGivesNoLines) {
+  const auto taught = cp_lines({"fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj"});
+  for (std::string_view keys : {"", "q", " "}) {
+    const auto p = content::make_practice_text(taught, keys, 1);
+    for (const auto& line : p.lines) EXPECT_EQ(line, "");
+    EXPECT_FALSE(p.weak_share_met);
+  }
+  EXPECT_EQ(content::make_practice_text({}, "a", 1).lines[0], "");
 }
 
 }  // namespace
