@@ -78,10 +78,11 @@ constexpr std::size_t kBlock = 64 * 1024;
 // which this one does not read.
 constexpr std::size_t kExerciseColumns = 12;
 constexpr std::size_t kKeyColumns = 9;
-// The backward read of the key file ends after this many rows in a row
-// dated before the window: one machine of the class with its clock behind
-// writes some tens of them, and that must not end it early.
-constexpr int kOldRowsToStop = 4096;
+// The backward read of the key file ends after this many bytes without a
+// row dated within the window (or after it): one machine of the class with
+// its clock behind writes a few kilobytes of such rows at a time, and that
+// must not end it early.
+constexpr std::int64_t kStretchToStop = 256 * 1024;
 // Places in the part of the key file not read where a block is looked at:
 // a row there inside the window means the file is not in time order.
 constexpr int kOrderProbes = 16;
@@ -158,7 +159,9 @@ class LinesForwards {
   bool at_end_ = false;
 };
 
-// Lines from the end of a file backwards, the last one first.
+// Lines from the end of a file backwards, the last one first. A line too
+// long to be a row comes as empty pieces, one for each kMaxLine bytes or
+// so, so that the reader can tell how far it has gone.
 class LinesBackwards {
  public:
   LinesBackwards(int fd, std::int64_t end) : fd_(fd), start_(end) {}
@@ -184,6 +187,8 @@ class LinesBackwards {
       if (end_ > kMaxLine) {
         too_long_ = true;
         end_ = 0;
+        line = {};
+        return true;
       }
       const auto n = static_cast<std::size_t>(std::min<std::int64_t>(start_, kBlock));
       std::string block(n, '\0');
@@ -483,19 +488,19 @@ std::optional<KeySums> read_keys_backwards(int fd, std::int64_t size, const RowF
   LinesBackwards lines(fd, size);
   std::vector<std::string> fields;
   std::string_view line;
-  int old_rows = 0;
+  std::int64_t recent_at = size;  // where the last row from the window on was
   while (lines.previous(line)) {
     const auto day = day_of_line(line, fields);
-    if (!day) continue;
-    if (*day < filter.first_day) {
-      if (++old_rows < kOldRowsToStop) continue;
-      const std::int64_t unread = lines.unread_end();
-      for (int probe = 0; probe < kOrderProbes; ++probe)
-        if (window_row_near(fd, unread * probe / kOrderProbes, unread, filter)) return std::nullopt;
-      return sums;
+    if (day && *day >= filter.first_day) {
+      recent_at = lines.unread_end();
+      add_key_row(line, filter, fields, sums);
+      continue;
     }
-    old_rows = 0;
-    add_key_row(line, filter, fields, sums);
+    const std::int64_t unread = lines.unread_end();
+    if (recent_at - unread < kStretchToStop) continue;
+    for (int probe = 0; probe < kOrderProbes; ++probe)
+      if (window_row_near(fd, unread * probe / kOrderProbes, unread, filter)) return std::nullopt;
+    return sums;
   }
   return sums;
 }

@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/history.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "support/harness.h"
 
@@ -109,6 +118,43 @@ TEST(History, IsOffOnlyForZero) {
   EXPECT_FALSE(history_enabled("0"));
 }
 
+// --- Safe to share -------------------------------------------------------------
+
+// A spreadsheet's reading of one CSV line, written here from RFC 4180 and
+// the rule spreadsheets apply to a cell's text: a cell that begins with
+// an apostrophe is text and shows without it; one that begins with =, +,
+// -, @, TAB or CR is a formula.
+struct SheetCell {
+  std::string shown;
+  bool formula = false;
+};
+
+std::vector<SheetCell> spreadsheet_cells(std::string_view line) {
+  std::vector<SheetCell> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back().shown += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back().shown += c;
+    }
+  }
+  for (auto& cell : cells) {
+    if (cell.shown.starts_with('\'')) {
+      cell.shown.erase(0, 1);
+    } else if (!cell.shown.empty()) {
+      cell.formula = std::string_view("=+-@\t\r").find(cell.shown[0]) != std::string_view::npos;
+    }
+  }
+  return cells;
+}
+
 struct HistoryFiles : ::testing::Test {
   fs::path root = temp_folder("history");
   void TearDown() override {
@@ -121,6 +167,244 @@ struct HistoryFiles : ::testing::Test {
     return d;
   }
 };
+
+ProgressQuery query(std::string learner = "Ana") {
+  return {std::move(learner), true, {25, 12, 2026}};
+}
+
+TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesToTheReader) {
+  const std::vector<std::string> names = {
+      "=1+1",        "=HYPERLINK(\"http://x.example/\",\"klik\")",
+      "+1",          "-2+3",
+      "@SUM(A1:A9)", "\tx",
+      "\r=1",        "'=1",
+      "''+",         str("Žan"_cp)};
+  const auto d = drives();
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const HistoryStamp who = stamp(name);
+    const ExerciseFigures figures{1, 10, 1, 6.0, 100.0, name};
+    const std::vector<CharFigures> keys = {
+        {'+', 5, 1, 100}, {'-', 4, 0, 90}, {'=', 3, 0, 80}, {'@', 2, 0, 70}};
+    const std::string row = exercise_row(who, figures);
+    ASSERT_TRUE(row.ends_with("\r\n"));
+    // In this row the learner and the file name are the text cells.
+    const auto cells = spreadsheet_cells(row.substr(0, row.size() - 2));
+    ASSERT_EQ(cells.size(), 12u);
+    for (std::size_t text : {2u, 3u, 11u}) {
+      EXPECT_FALSE(cells[text].formula) << text;
+      if (text != 2) {
+        EXPECT_EQ(cells[text].shown, cp852::to_utf8(name)) << text;
+      }
+    }
+    for (const auto& k : keys) {
+      const std::string key_row = char_row(who, k);
+      const auto key_cells = spreadsheet_cells(key_row.substr(0, key_row.size() - 2));
+      ASSERT_EQ(key_cells.size(), 9u);
+      EXPECT_FALSE(key_cells[3].formula);
+      EXPECT_FALSE(key_cells[5].formula);
+      EXPECT_EQ(key_cells[5].shown, std::string(1, k.ch));
+    }
+    ASSERT_TRUE(write_history(d, who, figures, keys));
+    const auto p = read_progress(history_paths(d), query(name), {});
+    ASSERT_EQ(p.recent.size(), 1u);
+    EXPECT_EQ(p.keys['+'].hits, 5u);
+    EXPECT_EQ(p.keys['-'].hits, 4u);
+    EXPECT_EQ(p.keys['='].hits, 3u);
+    EXPECT_EQ(p.keys['@'].hits, 2u);
+  }
+}
+
+// --- Refused files ----------------------------------------------------------
+
+TEST_F(HistoryFiles, RecordFilesThatAreNotTheirOwnAreRefusedAndWhatTheyLeadToStaysAsItWas) {
+  const fs::path outside = temp_folder("history-outside");
+  struct Case {
+    const char* what;
+    // Makes DRUXZGOD.CSV; the product file is `product` when not empty.
+    void (*make)(const fs::path& a, const fs::path& outside);
+    const char* product = "";
+  };
+  const Case cases[] = {
+      {"a link to a file outside drive A",
+       [](const fs::path& a, const fs::path& o) {
+         fs::create_symlink(o / "ELSEWHERE.CSV", a / "DRUXZGOD.CSV");
+       }},
+      {"a link to the statistics file",
+       [](const fs::path& a, const fs::path&) {
+         fs::create_symlink(a / "DRUXSTA.TXT", a / "DRUXZGOD.CSV");
+       }},
+      {"a link that leads nowhere",
+       [](const fs::path& a, const fs::path& o) {
+         fs::create_symlink(o / "NEW.CSV", a / "DRUXZGOD.CSV");
+       }},
+      {"a second name of the statistics file",
+       [](const fs::path& a, const fs::path&) {
+         fs::create_hard_link(a / "DRUXSTA.TXT", a / "DRUXZGOD.CSV");
+       }},
+      {"the file the product file's name leads to",
+       [](const fs::path& a, const fs::path&) {
+         write_all(a / "DRUXZGOD.CSV", "own\r\n");
+         fs::create_symlink(a / "DRUXZGOD.CSV", a / "IZDELEK.TXT");
+       },
+       "A:\\IZDELEK.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    write_all(root / "DRUXSTA.TXT", "stats\r\n");
+    write_all(outside / "ELSEWHERE.CSV", "elsewhere\r\n");
+    fs::remove(outside / "NEW.CSV");
+    c.make(root, outside);
+    auto d = drives();
+    d.kept_files = {"A:\\DRUXSTA.TXT", std::string(kExerciseHistoryName),
+                    std::string(kKeyHistoryName)};
+    std::vector<fs::path> strangers;
+    if (*c.product) strangers.push_back(*d.resolve(c.product));
+    EXPECT_FALSE(
+        write_history(d, stamp(), {1, 10, 0, 6.0, 100.0, ""}, {{'a', 10, 0, 150}}, strangers));
+    EXPECT_EQ(read_all(root / "DRUXSTA.TXT"), "stats\r\n");
+    EXPECT_EQ(read_all(outside / "ELSEWHERE.CSV"), "elsewhere\r\n");
+    EXPECT_FALSE(fs::exists(outside / "NEW.CSV"));
+    if (*c.product) {
+      EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"), "own\r\n");
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// --- Appends ------------------------------------------------------------------
+
+TEST_F(HistoryFiles, AFileSavedWithoutItsLastLineEndKeepsItsRowAndTheNewOne) {
+  const std::string old_exercise = "2026-12-24,10:00:00,DRUX,Ana,11,1,20,2,10.0,120.0,-180.0,";
+  const std::string old_key = "2026-12-24,10:00:00,DRUX,Ana,11,k,20,2,150";
+  write_all(root / "DRUXZGOD.CSV", std::string(kExerciseHistoryHeader) + old_exercise);
+  write_all(root / "DRUXTIPK.CSV", std::string(kKeyHistoryHeader) + old_key);
+  const auto d = drives();
+  ASSERT_TRUE(write_history(d, stamp(), {1, 33, 3, 10.0, 198.0, ""}, {{'k', 7, 1, 210}}));
+  EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"),
+            std::string(kExerciseHistoryHeader) + old_exercise + "\r\n" +
+                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,\r\n");
+  EXPECT_EQ(read_all(root / "DRUXTIPK.CSV"), std::string(kKeyHistoryHeader) + old_key + "\r\n" +
+                                                 "2026-12-25,14:03:27,DRUX,Ana,12,k,7,1,210\r\n");
+  const auto p = read_progress(history_paths(d), query(), {});
+  EXPECT_EQ(p.recent.size(), 2u);
+  EXPECT_EQ(p.keys['k'].hits, 27u);
+  EXPECT_EQ(p.keys['k'].misses, 3u);
+}
+
+// Every line of a record file whole: its header once, at the top, and rows
+// of as many fields as the header has.
+void expect_whole_rows(const std::string& text, std::string_view header) {
+  ASSERT_TRUE(text.starts_with(header));
+  ASSERT_TRUE(text.ends_with("\r\n"));
+  const auto columns = std::count(header.begin(), header.end(), ',');
+  std::size_t at = header.size();
+  while (at < text.size()) {
+    const auto end = text.find("\r\n", at);
+    const std::string line = text.substr(at, end - at);
+    EXPECT_TRUE(line.starts_with("2026-")) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), columns) << line;
+    at = end + 2;
+  }
+}
+
+// The one place a disk is really full: a small tmpfs of its own, mounted in
+// a mount namespace of a child's own, so that nothing is left mounted.
+TEST(HistoryOnAFullDisk, CostsOnlyTheRowThatDidNotFitAndTheNextExerciseIsWhole) {
+  const fs::path mount_point = temp_folder("history-full");
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(report[0]);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(77);
+    platform::DriveMap d;
+    d.roots['A'] = mount_point;
+    std::vector<CharFigures> keys;
+    for (char ch = 'a'; ch <= 'z'; ++ch) keys.push_back({ch, 10, 1, 150});
+    // A page of each file taken, then the disk filled to its last byte.
+    bool ok = write_history(d, stamp(), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    {
+      std::ofstream filler(mount_point / "FILLER", std::ios::binary);
+      const std::string block(512, 'x');
+      while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    // What is left of each file's last page fills up, and then a row falls
+    // short.
+    bool full_failed = false;
+    for (int i = 0; i < 20 && !full_failed; ++i)
+      full_failed = !write_history(d, stamp("Ana", 13), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    fs::remove(mount_point / "FILLER");
+    ok = ok && full_failed && write_history(d, stamp("Ana", 14), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    const std::string both =
+        read_all(mount_point / "DRUXZGOD.CSV") + '\0' + read_all(mount_point / "DRUXTIPK.CSV");
+    if (::write(report[1], both.data(), both.size()) != static_cast<ssize_t>(both.size())) _exit(3);
+    _exit(ok ? 0 : 1);
+  }
+  ::close(report[1]);
+  std::string both;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) both.append(buffer, n);
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::remove_all(mount_point);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the full disk took every row, or the next one failed";
+  const auto split = both.find('\0');
+  const std::string exercises = both.substr(0, split), keys = both.substr(split + 1);
+  expect_whole_rows(exercises, kExerciseHistoryHeader);
+  expect_whole_rows(keys, kKeyHistoryHeader);
+  EXPECT_TRUE(exercises.ends_with(",DRUX,Ana,14,1,30,1,10.0,180.0,30.0,\r\n"));
+  EXPECT_TRUE(keys.ends_with(",DRUX,Ana,14,z,10,1,150\r\n"));
+}
+
+TEST_F(HistoryFiles, TwentyLearnersFinishingTheirFirstExerciseAtOnceLeaveOneHeader) {
+  constexpr int kLearners = 20;
+  const auto d = drives();
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kLearners; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) _exit(3);  // the pipe closes for all at once
+      std::vector<CharFigures> keys;
+      for (char ch = 'a'; ch <= 'z'; ++ch) keys.push_back({ch, 10, 1, 150});
+      _exit(write_history(d, stamp("Ucenec" + std::to_string(i), 1), {1, 30, 1, 10.0, 180.0, ""},
+                          keys)
+                ? 0
+                : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string exercises = read_all(root / "DRUXZGOD.CSV");
+  const std::string keys = read_all(root / "DRUXTIPK.CSV");
+  expect_whole_rows(exercises, kExerciseHistoryHeader);
+  expect_whole_rows(keys, kKeyHistoryHeader);
+  EXPECT_EQ(std::count(exercises.begin(), exercises.end(), '\n'), 1 + kLearners);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), '\n'), 1 + kLearners * 26);
+  for (int i = 0; i < kLearners; ++i) {
+    const auto p = read_progress(history_paths(d), query("Ucenec" + std::to_string(i)), {});
+    EXPECT_EQ(p.recent.size(), 1u) << i;
+    EXPECT_EQ(p.keys['q'].hits, 10u) << i;
+  }
+}
 
 TEST_F(HistoryFiles, HeaderGoesOnlyIntoANewOrEmptyFile) {
   const auto file = root / "X.CSV";
@@ -163,10 +447,6 @@ TEST_F(HistoryFiles, WritesBothFilesOnTheLearnersDrive) {
 }
 
 // --- Reading back ------------------------------------------------------------
-
-ProgressQuery query(std::string learner = "Ana") {
-  return {std::move(learner), true, {25, 12, 2026}};
-}
 
 TEST_F(HistoryFiles, ReadsTheLearnersKeysOfThirtyDaysAndSkipsBadRows) {
   const std::string good = "2026-12-20,10:00:00,DRUX2,Ana,210,";
