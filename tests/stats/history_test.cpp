@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -546,6 +548,176 @@ TEST_F(HistoryFiles, WhatIsWrittenIsReadBack) {
   ASSERT_EQ(scores.size(), 2u);
   EXPECT_EQ(scores[0].key, ',');
   EXPECT_EQ(scores[1].key, "ž"_cp.bytes[0]);
+}
+
+// --- Reading defends the page ---------------------------------------------------
+
+TEST_F(HistoryFiles, RowsWithFiguresNoPersonTypesOrControlCharactersAreSkipped) {
+  const std::string day = "2026-12-20,10:00:00,DRUX,Ana,1,";
+  const std::vector<std::string> exercise_rows = {
+      // counted: the first two, one with a column a later version adds
+      "1,100,5,60.0,100.0,-25.0,", "2,32767,32767,604800.0,1000000.0,-24000000.0,,12.50",
+      // skipped
+      "1,32768,5,60.0,100.0,-25.0,", "1,100,101,60.0,100.0,-25.0,", "1,-1,0,60.0,100.0,0.0,",
+      "1,100,5,604800.1,100.0,-25.0,", "1,100,5,-1.0,100.0,-25.0,", "1,100,5,60.0,1000000.1,0.0,",
+      "1,100,5,60.0,-0.5,0.0,", "1,100,5,60.0,100.0,1000000.5,", "1,100,5,60.0,100.0,-25000000.5,",
+      "8,100,5,60.0,100.0,-25.0,", "0,100,5,60.0,100.0,-25.0,",
+      "1,100,5,60.0,100.0,-25.0,,racun,more"};
+  std::string rows(kExerciseHistoryHeader);
+  for (const auto& r : exercise_rows) rows += day + r + "\r\n";
+  write_all(root / "DRUXZGOD.CSV", rows);
+
+  const std::vector<std::string> key_rows = {
+      // counted
+      "f,10,1,200", "f,2523059,2523059,2000,7",
+      // skipped
+      "f,2523060,0,200", "f,0,2523060,200", "f,4294967296,0,200", "f,1,0,2001",
+      "\"\x01\",50,50,100", "\"\x7f\",50,50,100", "\"\t\",50,50,100", "\"'\t\",50,50,100",
+      "\"\r\",50,50,100", "f,10,1,200,7,8"};
+  rows = kKeyHistoryHeader;
+  for (const auto& r : key_rows) rows += day + r + "\r\n";
+  write_all(root / "DRUXTIPK.CSV", rows);
+
+  const auto p = read_progress(history_paths(drives()), query(), {});
+  ASSERT_EQ(p.recent.size(), 2u);
+  EXPECT_DOUBLE_EQ(p.recent[0].error_percent, 5.0);
+  EXPECT_DOUBLE_EQ(p.recent[1].gross_speed, kMaxStrokesPerMinute);
+  EXPECT_EQ(p.keys['f'].hits, 10u + kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].misses, 1u + kMaxKeyStrokes);
+  for (int code = 0; code < 0x20; ++code) EXPECT_EQ(p.keys[code].hits + p.keys[code].misses, 0u);
+  EXPECT_EQ(p.keys[0x7F].hits + p.keys[0x7F].misses, 0u);
+}
+
+TEST_F(HistoryFiles, SumsPastThirtyTwoBitsAreExact) {
+  std::string rows(kKeyHistoryHeader);
+  const std::string row = "2026-12-20,10:00:00,DRUX,Ana,1,f," + std::to_string(kMaxKeyStrokes) +
+                          "," + std::to_string(kMaxKeyStrokes) + ",300\r\n";
+  constexpr int kRows = 2000;
+  for (int i = 0; i < kRows; ++i) rows += row;
+  write_all(root / "DRUXTIPK.CSV", rows);
+  const auto p = read_progress(history_paths(drives()), query(), {});
+  EXPECT_EQ(p.keys['f'].hits, std::uint64_t{kRows} * kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].misses, std::uint64_t{kRows} * kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].median_ms, 300u);
+  EXPECT_DOUBLE_EQ(miss_percent(p.keys['f']), 50.0);
+  const auto scores = key_scores(p);
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(scores[0].hits, 0xFFFFFFFFu);
+}
+
+// --- Reading from the end -----------------------------------------------------
+
+// A class of learners on one drive A, one exercise after another in time
+// order, each with a row in both files; what the page must show for Ana
+// is counted here from the rows as they are made.
+struct ClassRecord {
+  std::vector<std::string> exercise_rows, key_rows;
+  std::vector<double> ana_speeds;          // in file order
+  std::map<char, std::uint64_t> ana_hits;  // keys of the last 30 days
+};
+
+std::string date_text(int days_before_today) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 25 - days_before_today;
+  t.tm_hour = 12;
+  std::mktime(&t);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
+  return text;
+}
+
+// `days` days of `per_day` exercises; on day `behind_day` one machine of
+// the class has its clock two months behind.
+ClassRecord class_record(int days, int per_day, int behind_day = -1) {
+  ClassRecord r;
+  const std::string keys = str("asdfjklčeiru"_cp);
+  int n = 0;
+  for (int day = days - 1; day >= 0; --day)
+    for (int i = 0; i < per_day; ++i, ++n) {
+      const bool ana = n % 7 == 3;
+      const bool behind = day == behind_day && i % 20 == 1;
+      const std::string who = ana ? "Ana" : "Ucenec" + std::to_string(n % 7);
+      const std::string when = date_text(behind ? day + 60 : day) + ",10:00:00,DRUX," + who + "," +
+                               std::to_string(n % 100) + ",";
+      const double speed = 100 + n % 97;
+      r.exercise_rows.push_back(when + "1,200,4,60.0," + std::to_string(static_cast<int>(speed)) +
+                                ".0,100.0," + (n % 50 == 0 ? ",racun" : ""));
+      if (ana) r.ana_speeds.push_back(speed);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::uint64_t hits = 1 + (n + k) % 13;
+        const std::string key = cp852::to_utf8(std::string(1, keys[k]));
+        r.key_rows.push_back(when + key + "," + std::to_string(hits) + ",1,200");
+        if (ana && !behind && day < kKeyHistoryDays) r.ana_hits[keys[k]] += hits;
+      }
+    }
+  return r;
+}
+
+std::string file_of(std::string_view header, const std::vector<std::string>& rows) {
+  std::string text(header);
+  for (const auto& r : rows) text += r + "\r\n";
+  return text;
+}
+
+void expect_page_of(const Progress& p, const ClassRecord& r, const std::vector<double>& speeds) {
+  const std::size_t shown = std::min<std::size_t>(speeds.size(), kRecentExercises);
+  ASSERT_EQ(p.recent.size(), shown);
+  for (std::size_t i = 0; i < shown; ++i)
+    EXPECT_DOUBLE_EQ(p.recent[i].gross_speed, speeds[speeds.size() - shown + i]) << i;
+  for (int code = 0; code < 256; ++code) {
+    const auto it = r.ana_hits.find(static_cast<char>(code));
+    EXPECT_EQ(p.keys[code].hits, it == r.ana_hits.end() ? 0u : it->second) << code;
+  }
+}
+
+TEST_F(HistoryFiles, TheEndOfTheFilesGivesWhatTheWholeOfThemHolds) {
+  // 120 days of a busy class: about 2 MB of key rows, most of them older
+  // than the window; a clock behind inside the window.
+  const ClassRecord r = class_record(120, 300, 10);
+  write_all(root / "DRUXZGOD.CSV", file_of(kExerciseHistoryHeader, r.exercise_rows));
+  write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, r.key_rows));
+  ASSERT_GT(fs::file_size(root / "DRUXTIPK.CSV"), 1u << 20);
+  expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
+
+  // A new learner's page reads the whole exercise file and finds nothing.
+  const auto empty = read_progress(history_paths(drives()), query("Novinec"), {});
+  EXPECT_TRUE(empty.recent.empty());
+  EXPECT_FALSE(empty.any_key_record());
+}
+
+TEST_F(HistoryFiles, AFilePutTogetherOutOfTimeOrderStillShowsTheRightPage) {
+  // A teacher's copy of another class's last ten days, pasted at the top.
+  const ClassRecord r = class_record(120, 300);
+  const std::size_t split = r.key_rows.size() - 10 * 300 * 12;
+  std::vector<std::string> keys(r.key_rows.begin() + split, r.key_rows.end());
+  keys.insert(keys.end(), r.key_rows.begin(), r.key_rows.begin() + split);
+  write_all(root / "DRUXZGOD.CSV", file_of(kExerciseHistoryHeader, r.exercise_rows));
+  write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, keys));
+  expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
+}
+
+TEST_F(HistoryFiles, WhatLiesBeforeTheWindowIsNotRead) {
+  // A terabyte of nothing, then a class's month: read whole, it would take
+  // hours.
+  const ClassRecord r = class_record(40, 50);
+  const std::string rows = file_of("", r.key_rows);
+  const fs::path file = root / "DRUXTIPK.CSV";
+  {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    constexpr off_t kHole = off_t{1} << 40;
+    if (::pwrite(fd, rows.data(), rows.size(), kHole) != static_cast<ssize_t>(rows.size())) {
+      ::close(fd);
+      GTEST_SKIP() << "this file system holds no file of a terabyte";
+    }
+    ::close(fd);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto p = read_progress(history_paths(drives()), query(), {});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  expect_page_of(p, r, {});
 }
 
 }  // namespace
