@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "guide/keyboard_guide.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "programs/profiles.h"
@@ -108,7 +107,7 @@ Timing time_page(const fs::path& drive, const std::string& who, int runs) {
   backend.set_today(kToday);
   console::Console con(backend);
   const auto& profile = programs::drux_profile();
-  session::Engine e(con, profile, guide::screens());
+  session::Engine e(con, profile);
   e.drives.roots['A'] = drive;
   e.history_on = true;
   e.user_name = who;

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/attributes.h"
 #include "content/practice_text.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/engine.h"
@@ -60,7 +62,7 @@ bool record_completed_exercise(Engine& e) {
     const platform::DateTime when = e.con.read_system_date_time();
     const stats::HistoryStamp stamp{
         when.date, when.time, e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.set))};
+        content::shown_number(e.set, content::exercise_on_screen(e.position))};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars, strangers_of(e));
     told_or_fine = done.written || e.history_failure_told;
   }
@@ -76,7 +78,7 @@ void tell_history_failure(Engine& e) {
                               std::string(stats::kKeyHistoryName) + " !";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.clear_window();
   con.put_string(message);
   con.restore_console_state();
@@ -89,7 +91,7 @@ int show_progress(Engine& e) {
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = e.screens.show_progress(con, progress, weak);
+  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
   if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
     start_practice(e, weak);
   return key;

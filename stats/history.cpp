@@ -383,24 +383,28 @@ struct Accumulator {
   }
 };
 
-// The learner's rows: the name as the files write it looked for in the
-// line before the line is split.
+// The learner's rows. Most rows of a shared drive are other learners':
+// the name is looked at before the line is split.
 struct RowFilter {
   const ProgressQuery& query;
-  std::string utf8_name;  // empty: no quick look
-  long first_day;         // of the key history's window
+  long first_day;  // of the key history's window
   long last_day;
-  RowFilter(const ProgressQuery& q, long first, long last)
-      : query(q), first_day(first), last_day(last) {
-    const std::string name = cp852::to_utf8(q.learner);
-    if (name.find('"') == std::string::npos) utf8_name = name;
-  }
+  bool is_learner(std::string_view utf8) const { return cp852::from_utf8(utf8) == query.learner; }
+  // False only when the line is surely another learner's: its name field
+  // read in place, unless a quote comes before it.
   bool maybe_mine(std::string_view line) const {
-    return line.find(utf8_name) != std::string_view::npos;
+    std::size_t from = 0;
+    for (int comma = 0; comma < 3; ++comma) {
+      from = line.find(',', from);
+      if (from == std::string_view::npos) return false;
+      ++from;
+    }
+    const auto to = line.find(',', from);
+    const std::string_view before = line.substr(0, to);
+    if (before.find('"') != std::string_view::npos) return true;
+    return is_learner(before.substr(from));
   }
-  bool mine(const std::vector<std::string>& f) const {
-    return parse_day(f[0]) && cp852::from_utf8(f[3]) == query.learner;
-  }
+  bool mine(const std::vector<std::string>& f) const { return parse_day(f[0]) && is_learner(f[3]); }
 };
 
 // The figures of one of the learner's exercise rows; none for a malformed
@@ -622,7 +626,7 @@ Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQ
   Accumulator acc;
   if (paths && query.logged_in) {
     const long today = days_from_civil(query.today.year, query.today.month, query.today.day);
-    const RowFilter filter(query, today - (kKeyHistoryDays - 1), today);
+    const RowFilter filter{query, today - (kKeyHistoryDays - 1), today};
     read_exercises(paths->exercises, filter, acc);
     read_keys(paths->chars, filter, acc);
   }

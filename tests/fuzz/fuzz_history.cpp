@@ -21,6 +21,7 @@
 #include "platform/cp852_literal.h"
 #include "platform/headless.h"
 #include "stats/history.h"
+#include "stats/progress_view.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const stats::ProgressQuery query{"Ana", true, {25, 12, 2026}};
   const auto view =
-      guide::progress_view(stats::read_progress(stats::history_paths(drive->drives), query, {}));
+      stats::progress_view(stats::read_progress(stats::history_paths(drive->drives), query, {}));
   if (view.progress.recent.size() > static_cast<std::size_t>(stats::kRecentExercises))
     __builtin_trap();
   if (view.practice_keys.size() > 3) __builtin_trap();

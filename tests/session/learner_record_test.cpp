@@ -213,7 +213,7 @@ TEST(LearnerRecord, AnExerciseEndingAtMidnightHasTheDateOfItsTime) {
   const fs::path drive = temp_folder("history-midnight");
   MidnightClock clock;
   console::Console con(clock);
-  session::Engine e(con, programs::drux_profile(), guide::screens());
+  session::Engine e(con, programs::drux_profile());
   e.drives.roots['A'] = drive;
   e.history_on = true;
   e.user_name = "Ana";
