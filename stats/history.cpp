@@ -389,7 +389,14 @@ struct RowFilter {
   const ProgressQuery& query;
   long first_day;  // of the key history's window
   long last_day;
-  bool is_learner(std::string_view utf8) const { return cp852::from_utf8(utf8) == query.learner; }
+  // The name as the files spell it. A name with a '?' may also be one that
+  // reading put in for a character code page 852 lacks: that one is
+  // compared after the reading.
+  std::string utf8_name = cp852::to_utf8(query.learner);
+  bool exact = query.learner.find('?') == std::string::npos;
+  bool is_learner(std::string_view utf8) const {
+    return exact ? utf8 == utf8_name : cp852::from_utf8(utf8) == query.learner;
+  }
   // False only when the line is surely another learner's: its name field
   // read in place, unless a quote comes before it.
   bool maybe_mine(std::string_view line) const {
