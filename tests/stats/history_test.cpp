@@ -175,12 +175,14 @@ ProgressQuery query(std::string learner = "Ana") {
 }
 
 TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesToTheReader) {
+  // Out of the braced list, where clang 14 would fold it.
+  const std::string zan = str("Žan"_cp);
   const std::vector<std::string> names = {
       "=1+1",        "=HYPERLINK(\"http://x.example/\",\"klik\")",
       "+1",          "-2+3",
       "@SUM(A1:A9)", "\tx",
       "\r=1",        "'=1",
-      "''+",         str("Žan"_cp)};
+      "''+",         zan};
   const auto d = drives();
   for (const auto& name : names) {
     SCOPED_TRACE(name);
