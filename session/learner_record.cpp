@@ -92,8 +92,10 @@ int show_progress(Engine& e) {
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
   const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
-  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
+  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules())) {
+    e.practice_keys = weak;
     start_practice(e, weak);
+  }
   return key;
 }
 
