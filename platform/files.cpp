@@ -110,7 +110,9 @@ int open_own_file(const std::filesystem::path& file, int access_flags,
   const int fd = open_regular_descriptor(file, access_flags | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat st {};
-  bool refused = ::fstat(fd, &st) != 0 || st.st_nlink != 1;
+  // Some network file systems tell no count of names (0): only a second
+  // name refuses.
+  bool refused = ::fstat(fd, &st) != 0 || st.st_nlink > 1;
   for (const auto& other : strangers) {
     struct stat so {};
     if (!refused && !other.empty() && ::stat(other.c_str(), &so) == 0)

@@ -324,9 +324,10 @@ std::optional<long> day_of_line(std::string_view line, std::vector<std::string>&
   return parse_day(line.substr(0, line.find(',')));
 }
 
+// Sums stop at `most` instead of wrapping.
 template <typename T>
-T saturating_sum(T a, T b) {
-  return a > std::numeric_limits<T>::max() - b ? std::numeric_limits<T>::max() : a + b;
+T saturating_sum(T a, T b, T most = std::numeric_limits<T>::max()) {
+  return a > most || b > most - a ? most : a + b;
 }
 
 // A count of hits per millisecond up to the pause, made for a key when its
@@ -342,8 +343,8 @@ struct KeySums {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
     if (key < 0x20 || key == 0x7F) return;  // no key of an exercise, and no cell shows it
     auto& k = keys[key];
-    k.hits = saturating_sum<std::uint64_t>(k.hits, hits);
-    k.misses = saturating_sum<std::uint64_t>(k.misses, misses);
+    k.hits = saturating_sum<std::uint64_t>(k.hits, hits, kMaxKeySum);
+    k.misses = saturating_sum<std::uint64_t>(k.misses, misses, kMaxKeySum);
     // A row's median stands for each of its hits.
     if (!median || hits == 0) return;
     if (times[key].empty()) times[key].resize(kSteps);

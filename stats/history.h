@@ -136,8 +136,12 @@ struct ExercisePoint {
 };
 
 // Per physical key (letters folded to lower case, see content::key_of).
+// A key's hits or misses stop here: a rate's arithmetic (their sum, a
+// hundred times either) still fits in 64 bits.
+inline constexpr std::uint64_t kMaxKeySum = std::uint64_t{1} << 56;
+
 struct KeyProgress {
-  // Wide enough for any file's sums: a row holds at most kMaxKeyStrokes.
+  // A row holds at most kMaxKeyStrokes; the sums stop at kMaxKeySum.
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
   // The median of its rows' medians, each row weighing as many as its hits.
