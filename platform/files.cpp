@@ -143,7 +143,8 @@ bool append_lines(int fd, std::string_view header, std::span<const std::string> 
     if (st.st_size == 0)
       piece = header;
     else if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-      piece = "\r\n";  // an editor saved it without its last line end
+      // An editor saved it without its last line end, or with half of it.
+      piece = last == '\r' ? "\n" : "\r\n";
     piece += line;
     if (!write_whole(fd, piece, write_call)) {
       // What landed of it goes again: the next line starts where this began.

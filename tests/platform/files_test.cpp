@@ -174,6 +174,7 @@ TEST(AppendLines, StartsOnALineOfItsOwnAndCutsBackWhatFallsShort) {
   const Case cases[] = {
       {"the header only into an empty file", "", {"1\r\n", "2\r\n"}, true, "h\r\n1\r\n2\r\n"},
       {"after a last line without its end", "h\r\n1", {"2\r\n"}, true, "h\r\n1\r\n2\r\n"},
+      {"after a last line with half of it", "h\r\n1\r", {"2\r\n"}, true, "h\r\n1\r\n2\r\n"},
       {"a torn line is taken out and the rest not tried",
        "h\r\n1\r\n",
        {"2\r\n", "TORN\r\n", "3\r\n"},
