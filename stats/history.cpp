@@ -84,6 +84,10 @@ constexpr std::size_t kKeyColumns = 9;
 // its clock behind writes a few kilobytes of such rows at a time, and that
 // must not end it early.
 constexpr std::int64_t kStretchToStop = 256 * 1024;
+// How far back the exercise file is looked through for the learner's last
+// exercises: years of a busy class's rows, so that only a learner away that
+// long misses them, while a file of junk cannot hold the page up.
+constexpr std::int64_t kExerciseSearchBytes = std::int64_t{64} << 20;
 // Places in the part of the key file not read where a block is looked at:
 // a row there inside the window means the file is not in time order.
 constexpr int kOrderProbes = 16;
@@ -469,7 +473,8 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   std::vector<ExerciseFigures> newest_first;
   std::vector<std::string> fields;
   std::string_view line;
-  while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) && lines.previous(line))
+  while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
+         st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
     if (const auto fig = exercise_of(line, filter, fields)) newest_first.push_back(*fig);
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) acc.add_exercise(*it);
 }

@@ -165,8 +165,9 @@ struct ProgressQuery {
 // Both files (either may be missing; a malformed row is skipped), and this
 // session's exercises that were not written. The rows are appended in time
 // order, so each file is read from its end backwards only as far as the
-// page needs: the learner's last kRecentExercises exercise rows, and the
-// key rows back to the start of the kKeyHistoryDays window. When the part
+// page needs: the learner's last kRecentExercises exercise rows (looked for
+// in the last 64 MiB, years of a class's exercises), and the key rows back
+// to the start of the kKeyHistoryDays window. When the part
 // not read shows rows inside the window (the file was put together out of
 // time order), the key file is read whole instead.
 Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQuery& query,

@@ -700,26 +700,32 @@ TEST_F(HistoryFiles, AFilePutTogetherOutOfTimeOrderStillShowsTheRightPage) {
   expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
 }
 
-TEST_F(HistoryFiles, WhatLiesBeforeTheWindowIsNotRead) {
-  // A terabyte of nothing, then a class's month: read whole, it would take
-  // hours.
+TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
+  // A terabyte of nothing before each file's rows of a class's month: read
+  // whole, it would take hours, for the learner and for a newcomer, who
+  // has no exercise to find.
   const ClassRecord r = class_record(40, 50);
-  const std::string rows = file_of("", r.key_rows);
-  const fs::path file = root / "DRUXTIPK.CSV";
-  {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+  for (const auto& [name, rows] : {std::pair{"DRUXTIPK.CSV", file_of("", r.key_rows)},
+                                   std::pair{"DRUXZGOD.CSV", file_of("", r.exercise_rows)}}) {
+    const int fd = ::open((root / name).c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     constexpr off_t kHole = off_t{1} << 40;
-    if (::pwrite(fd, rows.data(), rows.size(), kHole) != static_cast<ssize_t>(rows.size())) {
-      ::close(fd);
-      GTEST_SKIP() << "this file system holds no file of a terabyte";
-    }
+    const bool written =
+        ::pwrite(fd, rows.data(), rows.size(), kHole) == static_cast<ssize_t>(rows.size());
     ::close(fd);
+    if (!written) GTEST_SKIP() << "this file system holds no file of a terabyte";
   }
-  const auto start = std::chrono::steady_clock::now();
-  const auto p = read_progress(history_paths(drives()), query(), {});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  expect_page_of(p, r, {});
+  for (const char* who : {"Ana", "Novinec"}) {
+    SCOPED_TRACE(who);
+    const auto start = std::chrono::steady_clock::now();
+    const auto p = read_progress(history_paths(drives()), query(who), {});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (std::string_view(who) == "Ana") {
+      expect_page_of(p, r, r.ana_speeds);
+    } else {
+      EXPECT_TRUE(p.recent.empty());
+    }
+  }
 }
 
 }  // namespace
