@@ -20,6 +20,7 @@
 #include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "stats/history.h"
+#include "stats/targets.h"
 
 namespace drux::programs {
 namespace {
@@ -219,6 +220,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
     e.drives.kept_files.emplace_back(name);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
+  e.error_target = stats::error_target(std::getenv("DRUX_ERROR_TARGET"));
   return run_engine(e, argc, argv);
 }
 
