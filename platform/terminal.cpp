@@ -552,7 +552,8 @@ void TerminalBackend::take_size() {
 void TerminalBackend::grow_window() {
   const WindowSize before{rows_, columns_};
   const bool ansi = with_parameters("cup", 0, 0).rfind("\x1b[", 0) == 0;
-  const GrowPlan plan = plan_growth(before, {kRows, kColumns}, terminal_signs_from_environment(ansi));
+  const GrowPlan plan =
+      plan_growth(before, {kRows, kColumns}, terminal_signs_from_environment(ansi));
   grow_hint_ = plan.hint;
   if (!plan.ask) return;
   write_all(kOutputFd, window_size_request(plan.wanted));
@@ -577,15 +578,16 @@ void TerminalBackend::refuse_locale() {
   const std::string& asked = locale_.asked;
   std::string notice;
   std::string line;
+  // Code page 852 like every text; the notice shows it in ASCII stand-ins.
   if (locale_.no_utf8) {
-    notice = "Jezikovno okolje " + asked +
-             (locale_.missing ? ", ki ga zahteva terminal, ni namesceno"
-                              : " ne more prikazati slovenske abecede") +
-             ", okolja UTF-8 pa sistem nima nobenega. Namesti ga (paket locales-all, ali "
-             "locales in dpkg-reconfigure locales), nato pa zazeni:\n\n    LANG=C.UTF-8 " +
-             program_name() + "\n\nPritisni tipko.";
-    line = ": jezikovno okolje " + asked +
-           (locale_.missing ? " ni namesceno" : " ne more prikazati slovenske abecede") +
+    const std::string why = locale_.missing ? std::string(" ni nameščeno"_cp)
+                                            : std::string(" ne more prikazati slovenske abecede");
+    notice =
+        "Jezikovno okolje " + asked + why +
+        ", okolja UTF-8 pa sistem nima nobenega. Namesti ga (paket locales-all ali "
+        "locales in dpkg-reconfigure locales), nato pa zaženi:\n\n    LANG=C.UTF-8 "_cp.c_str() +
+        program_name() + "\n\nPritisni tipko.";
+    line = ": jezikovno okolje " + asked + why +
            " in okolja UTF-8 ni; namesti locales-all ali locales.\n";
   } else {
     notice = "Jezikovno okolje terminala (" + asked +
@@ -601,7 +603,7 @@ void TerminalBackend::refuse_locale() {
   while (read(kInputFd, &key, 1) < 0 && errno == EINTR) {
   }
   give_back();
-  write_stderr(std::string(program_name()) + line);
+  write_stderr(std::string(program_name()) + for_stderr(line, charset_));
 }
 
 void TerminalBackend::draw_everything() {

@@ -18,13 +18,13 @@ TEST(Locale, OnlyAMissingOrPlainCLocaleGivesWayToUtf8) {
     const char* name;
     bool coerce;
   } cases[] = {
-      {false, "", true},                   // named, not installed
-      {true, "C", true},                   // LC_ALL=C, or nothing set
+      {false, "", true},  // named, not installed
+      {true, "C", true},  // LC_ALL=C, or nothing set
       {true, "POSIX", true},
       {true, "C.UTF-8", false},
       {true, "sl_SI.UTF-8", false},
-      {true, "sl_SI.ISO-8859-2", false},   // its letters show as themselves
-      {true, "de_DE.ISO-8859-1", false},   // what the terminal shows: refused, not overridden
+      {true, "sl_SI.ISO-8859-2", false},  // its letters show as themselves
+      {true, "de_DE.ISO-8859-1", false},  // what the terminal shows: refused, not overridden
   };
   for (const auto& c : cases) EXPECT_EQ(coerce_to_utf8(c.loaded, c.name), c.coerce) << c.name;
 }

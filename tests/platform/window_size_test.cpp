@@ -17,11 +17,10 @@ TEST(WindowGrowth, AsksAnAnsiTerminalForWhatIsMissingAndNeverForLess) {
     bool ask;
     WindowSize wanted;
   } cases[] = {
-      {{24, 80}, true, {25, 80}},     // xterm, GNOME Terminal, Konsole as they open
-      {{24, 132}, true, {25, 132}},   // wide enough: the width stays
-      {{40, 60}, true, {40, 80}},     // tall enough: the height stays
-      {{10, 20}, true, {25, 80}},
-      {{25, 80}, false, {0, 0}},      // nothing to ask for
+      {{24, 80}, true, {25, 80}},    // xterm, GNOME Terminal, Konsole as they open
+      {{24, 132}, true, {25, 132}},  // wide enough: the width stays
+      {{40, 60}, true, {40, 80}},    // tall enough: the height stays
+      {{10, 20}, true, {25, 80}},   {{25, 80}, false, {0, 0}},  // nothing to ask for
       {{50, 200}, false, {0, 0}},
   };
   for (const auto& c : cases) {
