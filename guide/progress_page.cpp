@@ -8,13 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "content/practice_text.h"
 #include "guide/key_caps.h"
 #include "platform/cp852_literal.h"
+#include "stats/progress_view.h"
 
 namespace drux::guide {
 namespace {
+
+using stats::ProgressView;
+using stats::rate_band;
+using stats::RateBand;
 
 using console::Console;
 
@@ -59,9 +65,9 @@ constexpr int kAgeRow = kErrorTop + kErrorRows;
 static_assert(kAgeRow == kLowerRuleRow - 1);
 static_assert(kBarsColumn + stats::kRecentExercises - 1 < 80);
 
-constexpr std::uint8_t kFrameAttribute = 0x0F;
-constexpr std::uint8_t kTitleAttribute = 0x70;
-constexpr std::uint8_t kSpeedAttribute = 0x0B;
+constexpr std::uint8_t kFrameAttribute = console::kWhiteOnBlack;
+constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
+constexpr std::uint8_t kSpeedAttribute = console::kCyanOnBlack;
 constexpr std::uint8_t kErrorAttribute = 0x0C;
 
 constexpr char kFull = "█"_cp.bytes[0];
@@ -442,22 +448,6 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
-
-ProgressView progress_view(stats::Progress progress) {
-  ProgressView view{std::move(progress), {}};
-  view.practice_keys = content::choose_weak_keys(stats::key_scores(view.progress));
-  return view;
-}
-
-RateBand rate_band(const stats::KeyProgress& key) {
-  if (key.hits + key.misses == 0) return RateBand::none;
-  // Compared in whole strokes so that exactly 2 % and 6 % fall in the middle.
-  const std::uint64_t strokes = key.hits + key.misses;
-  const std::uint64_t misses100 = std::uint64_t{key.misses} * 100;
-  if (misses100 < 2 * strokes) return RateBand::low;
-  if (misses100 > 6 * strokes) return RateBand::high;
-  return RateBand::middle;
-}
 
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);

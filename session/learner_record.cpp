@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "console/attributes.h"
 #include "content/practice_text.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/engine.h"
@@ -41,7 +43,7 @@ bool record_completed_exercise(Engine& e) {
   if (e.history_on) {
     const stats::HistoryStamp stamp{
         e.con.read_system_date(), e.con.read_system_time(), e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.set))};
+        content::shown_number(e.set, content::exercise_on_screen(e.position))};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars);
     told_or_fine = done.written || e.history_failure_told;
   }
@@ -57,7 +59,7 @@ void tell_history_failure(Engine& e) {
                               std::string(stats::kKeyHistoryName) + " !";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.clear_window();
   con.put_string(message);
   con.restore_console_state();
@@ -70,9 +72,11 @@ int show_progress(Engine& e) {
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = e.screens.show_progress(con, progress, weak);
-  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
+  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
+  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules())) {
+    e.practice_keys = weak;
     start_practice(e, weak);
+  }
   return key;
 }
 
