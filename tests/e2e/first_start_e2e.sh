@@ -3,7 +3,8 @@
 # The first start on a school's machines: an 80 × 24 window that the
 # program asks to grow (a pty that answers as xterm does, and one that does
 # not answer), and a locale the server lacks or the plain C locale, which
-# give way to UTF-8 so that the Slovene letters show.
+# give way to UTF-8 so that the Slovene letters show, while a locale of
+# another alphabet is refused with its name.
 . "$(dirname "$0")/lib.sh" "$1"
 e2e_require_tmux
 
@@ -68,13 +69,38 @@ check_tmux_notice() {
   e2e_ok "$s" "notice with tmux's own hint"
 }
 
+# A locale of another alphabet says what the terminal shows, and is refused
+# with its name, in ASCII, before any title; a key gives the terminal back
+# with status 2.
+check_other_alphabet() {
+  local s=other-alphabet locales=$E2E_TMP/locales
+  mkdir -p "$locales"
+  if ! localedef -i de_DE -f ISO-8859-1 "$locales/de_DE.ISO-8859-1" >/dev/null 2>&1; then
+    echo "$s: SKIPPED: localedef cannot make de_DE.ISO-8859-1"
+    return
+  fi
+  E2E_ENV="-u LC_CTYPE LOCPATH=$locales LC_ALL=de_DE.ISO-8859-1" e2e_start "$s" "$(e2e_program drux)" ||
+    { e2e_fail "$s" "tmux did not start"; return; }
+  e2e_wait_for "$s" "(de_DE.ISO-8859-1) ne more prikazati" || { e2e_fail "$s" "no refusal"; return; }
+  e2e_screen "$s" | grep -q "Uporabnik prijavi se" && e2e_fail "$s" "the title came with the notice"
+  LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(e2e_screen "$s")" && e2e_fail "$s" "non-ASCII on the screen"
+  e2e_key "$s" x
+  e2e_wait_end "$s" || { e2e_fail "$s" "did not end"; return; }
+  [[ $(e2e_status "$s") == 2 ]] || e2e_fail "$s" "exit status $(e2e_status "$s") instead of 2"
+  e2e_cooked "$(e2e_stty "$s")" || e2e_fail "$s" "terminal left without icanon/echo"
+  grep -q "de_DE.ISO-8859-1" "$E2E_TMP/$s.err" || e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
+  e2e_ok "$s" "refused with the locale named: $(e2e_stderr "$s")"
+}
+
 run_case() {
   case $1 in
     grow-*) check_growth "${1#grow-}" ;;
     locale-*) check_locale "${1#locale-}" ;;
     tmux-notice) check_tmux_notice ;;
+    other-alphabet) check_other_alphabet ;;
   esac
 }
 
-e2e_each run_case grow-answer grow-ignore locale-missing locale-c locale-posix tmux-notice
+e2e_each run_case grow-answer grow-ignore locale-missing locale-c locale-posix tmux-notice \
+  other-alphabet
 e2e_finish

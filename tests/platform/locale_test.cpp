@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/charset.h"
@@ -36,13 +37,17 @@ struct Outcome {
 
 // choose_locale() under an environment of its own, in a child process, since
 // it sets the locale and the environment of the process it runs in.
-Outcome choose_under(const char* lc_all, const char* lc_ctype, const char* lang) {
+Outcome choose_under(const char* lc_all, const char* lc_ctype, const char* lang,
+                     const char* locpath = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    for (auto [name, value] : {std::pair{"LC_ALL", lc_all}, {"LC_CTYPE", lc_ctype}, {"LANG", lang}})
+    for (auto [name, value] : {std::pair{"LC_ALL", lc_all},
+                               {"LC_CTYPE", lc_ctype},
+                               {"LANG", lang},
+                               {"LOCPATH", locpath}})
       value ? setenv(name, value, 1) : unsetenv(name);
     const LocaleChoice c = choose_locale();
     const char* all = std::getenv("LC_ALL");
@@ -113,16 +118,44 @@ TEST(Locale, AMissingOrCLocaleBecomesCUtf8AndTheChildrenAreToldSo) {
   }
 }
 
-TEST(Locale, ALocaleThatLoadsStaysAsItIs) {
-  for (auto [name, set] : {std::pair{"C.UTF-8", Charset::kUtf8},
-                           {"sl_SI.ISO-8859-2", Charset::kLatin2},
-                           {"sl_SI.CP1250", Charset::kCp1250}}) {
-    if (!installed(name)) continue;
-    const Outcome o = choose_under(name, nullptr, nullptr);
-    EXPECT_EQ(o.choice.charset, set) << name;
-    EXPECT_FALSE(o.choice.coerced) << name;
-    EXPECT_FALSE(o.choice.missing) << name;
-    EXPECT_EQ(o.child_lc_all, name);
+// Locales of single-byte sets, made for the test where the system has the
+// sources (localedef); an installed one would do as well.
+struct MadeLocales : ::testing::Test {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("drux-locales-" + std::to_string(getpid()));
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  bool make(const char* source, const char* charmap, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const std::string command = std::string("localedef -i ") + source + " -f " + charmap + " " +
+                                (folder / name).string() + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(folder / name);
+  }
+};
+
+TEST_F(MadeLocales, ALocaleThatLoadsStaysAsItIs) {
+  const struct {
+    const char *source, *charmap, *name;
+    Charset set;
+  } cases[] = {
+      {"sl_SI", "ISO-8859-2", "sl_SI.ISO-8859-2", Charset::kLatin2},
+      {"sl_SI", "CP1250", "sl_SI.CP1250", Charset::kCp1250},
+      // Another alphabet's set is what the terminal shows: kept, and refused
+      // later, not overridden with UTF-8.
+      {"de_DE", "ISO-8859-1", "de_DE.ISO-8859-1", Charset::kAscii},
+  };
+  for (const auto& c : cases) {
+    if (!make(c.source, c.charmap, c.name)) GTEST_SKIP() << "localedef cannot make " << c.name;
+    for (bool all : {true, false}) {
+      const Outcome o = all ? choose_under(c.name, nullptr, nullptr, folder.c_str())
+                            : choose_under(nullptr, nullptr, c.name, folder.c_str());
+      EXPECT_EQ(o.choice.charset, c.set) << c.name;
+      EXPECT_FALSE(o.choice.coerced) << c.name;
+      EXPECT_FALSE(o.choice.missing) << c.name;
+      EXPECT_FALSE(o.choice.no_utf8) << c.name;
+      EXPECT_EQ(o.choice.asked, c.name);
+      EXPECT_EQ(o.child_lc_all, all ? c.name : "");
+      EXPECT_EQ(o.child_lc_ctype, "") << c.name;
+    }
   }
 }
 
