@@ -566,6 +566,10 @@ void TerminalBackend::grow_window() {
   if (WindowSize{rows_, columns_} != before) {
     size_before_growth_ = before;
     grown_size_ = {rows_, columns_};
+    // Ended by a signal, the program gives the size back too, though it
+    // cannot tell there whether the learner has resized the window since.
+    signals::Hold hold;
+    signals::arm(kOutputFd, original_, leave_ + window_size_request(before));
   }
 }
 

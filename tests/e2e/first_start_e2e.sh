@@ -101,6 +101,6 @@ run_case() {
   esac
 }
 
-e2e_each run_case grow-answer grow-ignore locale-missing locale-c locale-posix tmux-notice \
+e2e_each run_case grow-answer grow-ignore grow-killed locale-missing locale-c locale-posix tmux-notice \
   other-alphabet
 e2e_finish

@@ -8,6 +8,7 @@ as an xterm (XTERM_VERSION), to see what becomes of the window-size request.
                                  kernel's SIGWINCH)
     grow_pty.py PROGRAM ignore   lets the request go unanswered, as a
                                  terminal without it does
+    grow_pty.py PROGRAM killed   answers, then ends the program with SIGTERM
 
 Prints one line per check, "ok: ..." or "FAIL: ..."; exits 1 on a failure.
 Standard library only.
@@ -126,6 +127,19 @@ def answer(program, home):
           "asked the window back to 80 x 24 at the end")
 
 
+def killed(program, home):
+    p = Pty(program, home)
+    check(p.read_until(REQUEST, 3), "asked for 80 x 25")
+    set_size(p.fd, 25, 80)
+    check(p.read_until(TITLE, 3), "the title after the resize")
+    os.kill(p.pid, signal.SIGTERM)
+    p.drain(1)
+    _, status = os.waitpid(p.pid, 0)
+    check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM,
+          "ended by SIGTERM")
+    check(SHRINK_BACK in p.out[p.out.rindex(TITLE):], "asked the window back to 80 x 24 all the same")
+
+
 def ignore(program, home):
     p = Pty(program, home)
     check(p.read_until(REQUEST, 3), "asked for 80 x 25")
@@ -145,7 +159,7 @@ def main():
     program, mode = sys.argv[1], sys.argv[2]
     signal.signal(signal.SIGCHLD, signal.SIG_DFL)
     with tempfile.TemporaryDirectory() as home:
-        {"answer": answer, "ignore": ignore}[mode](program, home)
+        {"answer": answer, "ignore": ignore, "killed": killed}[mode](program, home)
     sys.exit(1 if failed else 0)
 
 
