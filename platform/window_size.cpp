@@ -12,9 +12,8 @@ bool set(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-// The innermost program first: a multiplexer started from an xterm still
-// has XTERM_VERSION in its environment, and so does a GNOME Terminal
-// started from one.
+// The innermost program first: a multiplexer started from a GNOME Terminal
+// still has VTE_VERSION in its environment.
 std::string hint_for(const TerminalSigns& s) {
   if (s.tmux) return "tmux resize-window -x 80 -y 25";
   if (s.screen) return "screen: Ctrl+A :height 25 80";
@@ -28,7 +27,6 @@ std::string hint_for(const TerminalSigns& s) {
 TerminalSigns terminal_signs_from_environment(bool ansi_cursor) {
   TerminalSigns s;
   s.ansi_cursor = ansi_cursor;
-  s.xterm = set("XTERM_VERSION");
   s.vte = set("VTE_VERSION");
   s.konsole = set("KONSOLE_VERSION");
   s.tmux = set("TMUX");

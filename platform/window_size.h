@@ -15,10 +15,10 @@ struct WindowSize {
 
 // What the start-up knows about the terminal without trusting its name:
 // how its cursor is addressed (terminfo) and the variables that terminal
-// emulators put into the environment of the programs they start.
+// emulators put into the environment of the programs they start. xterm
+// needs none: it is what any other ANSI terminal is taken for.
 struct TerminalSigns {
   bool ansi_cursor = false;  // cup is an ESC [ sequence, so CSI is parsed
-  bool xterm = false;        // XTERM_VERSION
   bool vte = false;          // VTE_VERSION (GNOME Terminal, Tilix, xfce4-terminal …)
   bool konsole = false;      // KONSOLE_VERSION
   bool tmux = false;         // TMUX

@@ -11,7 +11,7 @@ namespace {
 constexpr WindowSize kScreen{25, 80};
 
 TEST(WindowGrowth, AsksAnAnsiTerminalForWhatIsMissingAndNeverForLess) {
-  const TerminalSigns xterm{.ansi_cursor = true, .xterm = true};
+  const TerminalSigns xterm{.ansi_cursor = true};
   const struct {
     WindowSize now;
     bool ask;
@@ -38,18 +38,15 @@ TEST(WindowGrowth, KindsOfTerminalAskOrNotAndGetTheirOwnHint) {
     bool ask;
     const char* hint_has;
   } cases[] = {
-      {"xterm", {.ansi_cursor = true, .xterm = true}, true, "xterm -geometry 80x25"},
-      {"VTE", {.ansi_cursor = true, .vte = true}, true, "--geometry=80x25"},
-      // A VTE terminal started from an xterm inherits XTERM_VERSION.
-      {"VTE from xterm", {.ansi_cursor = true, .xterm = true, .vte = true}, true, "gnome-terminal"},
-      {"unknown ANSI", {.ansi_cursor = true}, true, "xterm -geometry 80x25"},
+      {"xterm, or any ANSI terminal", {.ansi_cursor = true}, true, "xterm -geometry 80x25"},
+      {"VTE", {.ansi_cursor = true, .vte = true}, true, "gnome-terminal --geometry=80x25"},
       // Konsole has no such request: asking would only make the start wait.
       {"Konsole", {.ansi_cursor = true, .konsole = true}, false, "TerminalRows=25"},
       // A multiplexer's window follows its own terminal, whatever runs inside.
-      {"tmux in xterm", {.ansi_cursor = true, .xterm = true, .tmux = true}, false, "tmux"},
+      {"tmux in GNOME Terminal", {.ansi_cursor = true, .vte = true, .tmux = true}, false, "tmux"},
       {"screen", {.ansi_cursor = true, .screen = true}, false, "height 25 80"},
       // Without CSI the request would be shown as text.
-      {"not ANSI", {.ansi_cursor = false, .xterm = true}, false, "xterm"},
+      {"not ANSI", {.ansi_cursor = false}, false, "xterm"},
   };
   for (const auto& c : cases) {
     const GrowPlan plan = plan_growth({24, 80}, kScreen, c.signs);
