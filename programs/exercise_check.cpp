@@ -124,7 +124,8 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
   const char mode = first_stage && !h.empty() ? h.front() : '\0';
   if (mode) h = trimmed_left(h.substr(1));
   const auto count = mode ? number(h) : std::nullopt;
-  const bool has_title = count && !h.empty() && is_blank(h.front()) && !trimmed_left(h).empty();
+  // The title's pattern skips blanks, none included: "3Naslov" has one.
+  const bool has_title = count && !trimmed_left(h).empty();
   if (!first_stage || !mode || !count) {
     faults.push_back({head.number,
                       "glava datoteke ni »stopnja način število naslov« (na primer "
@@ -170,7 +171,7 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
         shifted = true;
         break;
       }
-      if (e.empty() || !is_blank(e.front()) || trimmed_left(e).empty()) {
+      if (trimmed_left(e).empty()) {
         faults.push_back({header.number, format("glava %ld. vaje nima besedila za stopnjo: program "
                                                 "vzame naslednjo vrstico in vse za njo se "
                                                 "zamaknejo"_cp.c_str(),

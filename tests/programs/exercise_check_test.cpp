@@ -33,7 +33,11 @@ TEST(ExerciseCheck, RightFilesHaveNoFaults) {
       "4 = 1 \xE6umniki\r\nVaja\r\n\x9F"
       "a\xE7"
       "a\r\nx\r\ny\r\n";
-  for (std::string_view file : {kRight, std::string_view(utf8), std::string_view(cp852)})
+  // The scanning skips blanks, none included: a text may follow its number
+  // at once.
+  const std::string packed = "5-1Naslov\r\n6Vaja\r\na\r\nb\r\nc\r\n";
+  for (std::string_view file :
+       {kRight, std::string_view(utf8), std::string_view(cp852), std::string_view(packed)})
     EXPECT_TRUE(check_exercise_file(file).empty()) << file;
 }
 
