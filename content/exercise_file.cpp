@@ -47,7 +47,7 @@ std::optional<ExerciseFile> choose_exercise_file(console::Console& con,
   con.cursor_hide();
   std::string pattern(kExercisesFolder);
   pattern += "*.*";
-  auto listed = pick_exercise_file(con, drives, pattern, 34, 3, 0x70, 0x0E, own_exercise_folders());
+  auto listed = pick_exercise_file(con, drives, pattern, 34, 3, 0x70, 0x0E);
   con.cursor_show();
   if (!listed) return std::nullopt;
   return ExerciseFile{listed->name, std::string(kExercisesFolder) + listed->name, listed->host};

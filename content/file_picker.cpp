@@ -2,7 +2,6 @@
 #include "content/file_picker.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "console/attributes.h"
@@ -147,25 +146,6 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<
   return std::move(files[selected]);
 }
 
-std::vector<std::filesystem::path> own_exercise_folders() {
-  namespace fs = std::filesystem;
-  auto env = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : std::string();
-  };
-  std::vector<fs::path> folders;
-  const std::string school = env("DRUX_SCHOOL_EXERCISES");
-  folders.emplace_back(school.empty() ? "/etc/drux/vaje" : school);
-  fs::path data = env("XDG_DATA_HOME");
-  if (data.empty() || !data.is_absolute()) {
-    const std::string home = env("HOME");
-    if (home.empty()) return folders;
-    data = fs::path(home) / ".local" / "share";
-  }
-  folders.push_back(data / "drux" / "vaje");
-  return folders;
-}
-
 std::vector<ListedFile> merged_files(std::vector<std::vector<ListedFile>> folders) {
   std::vector<ListedFile> merged;
   auto same_name = [](const std::string& a, const std::string& b) {
@@ -183,10 +163,10 @@ std::vector<ListedFile> merged_files(std::vector<std::vector<ListedFile>> folder
   return merged;
 }
 
-std::optional<ListedFile> pick_exercise_file(
-    console::Console& con, const platform::DriveMap& drives, std::string_view pattern, int left,
-    int top, std::uint8_t normal, std::uint8_t highlight,
-    const std::vector<std::filesystem::path>& more_folders) {
+std::optional<ListedFile> pick_exercise_file(console::Console& con,
+                                             const platform::DriveMap& drives,
+                                             std::string_view pattern, int left, int top,
+                                             std::uint8_t normal, std::uint8_t highlight) {
   auto slash = pattern.rfind('\\');
   std::string_view folder =
       slash == std::string_view::npos ? std::string_view{} : pattern.substr(0, slash + 1);
@@ -196,7 +176,8 @@ std::optional<ListedFile> pick_exercise_file(
   if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
   auto host = drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
   std::vector<std::vector<ListedFile>> found{folder_files(host, name_pattern)};
-  for (const auto& more : more_folders) found.push_back(folder_files(more, name_pattern));
+  for (const auto& more : drives.exercise_folders)
+    found.push_back(folder_files(more, name_pattern));
   return pick_exercise_file(con, merged_files(std::move(found)), left, top, normal, highlight);
 }
 

@@ -35,12 +35,6 @@ struct ListedFile {
 std::vector<ListedFile> folder_files(const std::optional<std::filesystem::path>& folder,
                                      std::string_view name_pattern = "*.*");
 
-// The folders of exercise files that stand beside drive C's: the school's,
-// which its administrator fills (DRUX_SCHOOL_EXERCISES, else /etc/drux/vaje),
-// and the learner's own (under $XDG_DATA_HOME, else ~/.local/share, as
-// drux/vaje). Missing folders are listed all the same: they list nothing.
-std::vector<std::filesystem::path> own_exercise_folders();
-
 // The files of several folders as one list: a name (in either case) found
 // again in a later folder stands for that folder's file, so a school's file
 // replaces a shipped one of the same name, and the learner's own replaces
@@ -55,10 +49,11 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<
                                              std::uint8_t highlight);
 
 // The same over the files a DOS pattern ("C:\ZVK\VAJE\*.*") finds on the
-// drives, and those of `more_folders` that match its name pattern.
-std::optional<ListedFile> pick_exercise_file(
-    console::Console& con, const platform::DriveMap& drives, std::string_view pattern, int left,
-    int top, std::uint8_t normal, std::uint8_t highlight,
-    const std::vector<std::filesystem::path>& more_folders = {});
+// drives, and those of the drives' exercise folders that match its name
+// pattern.
+std::optional<ListedFile> pick_exercise_file(console::Console& con,
+                                             const platform::DriveMap& drives,
+                                             std::string_view pattern, int left, int top,
+                                             std::uint8_t normal, std::uint8_t highlight);
 
 }  // namespace drux::content

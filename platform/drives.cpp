@@ -43,11 +43,15 @@ fs::path absolute_of(const fs::path& p) {
   return a;
 }
 
-// Drive A as the XDG base directories place user data.
-fs::path default_drive_a() {
+// User data as the XDG base directories place it.
+fs::path data_home() {
   fs::path data = env("XDG_DATA_HOME");
   if (data.empty() || !data.is_absolute()) data = home_folder() / ".local" / "share";
-  return data / "drux" / "A";
+  return data;
+}
+
+fs::path default_drive_a() {
+  return data_home() / "drux" / "A";
 }
 
 // The bundled drive C: next to an installed program first (bin/../share/drux),
@@ -178,6 +182,9 @@ DriveMap DriveMap::from_environment() {
     if (auto v = env(name.c_str()); !v.empty()) m.roots[letter] = absolute_of(v);
   }
   if (m.roots['A'] != m.made_when_written) m.made_when_written.clear();
+  const std::string school = env("DRUX_SCHOOL_EXERCISES");
+  m.exercise_folders = {school.empty() ? fs::path("/etc/drux/vaje") : absolute_of(school),
+                        data_home() / "drux" / "vaje"};
   return m;
 }
 

@@ -357,46 +357,18 @@ TEST(ChooseExerciseFile, TheSchoolsAndTheLearnersFoldersJoinDriveC) {
       h.e.drives.roots['C'] = root / "C";
       for (std::size_t k = 0; k < i; ++k) h.backend.push_key(keys::kDown);
       h.backend.push_key(keys::kEnter);
-      auto chosen = pick_exercise_file(h.con, h.e.drives, "C:\\ZVK\\VAJE\\*.*", 34, 3, kNormal,
-                                       kHighlight, c.more);
+      h.e.drives.exercise_folders = c.more;
+      auto chosen = content::choose_exercise_file(h.con, h.e.drives);
       for (std::size_t k = 0; k < c.listed.size(); ++k)
         EXPECT_EQ(h.text(35, 4 + static_cast<int>(k), 14), entry(c.listed[k]));
       EXPECT_EQ(h.text(35, 4 + static_cast<int>(c.listed.size()), 14), std::string(14, ' '));
       ASSERT_TRUE(chosen);
       EXPECT_EQ(chosen->name, c.listed[i]);
-      content::ExerciseFile file{chosen->name, "C:\\ZVK\\VAJE\\" + chosen->name, chosen->host};
-      EXPECT_TRUE(content::load_exercise_file(h.con, h.e.drives, file, h.e.set));
+      EXPECT_TRUE(content::load_exercise_file(h.con, h.e.drives, *chosen, h.e.set));
       EXPECT_EQ(h.e.set.line(1), c.first_lines[i]) << c.listed[i];
     }
   }
   std::filesystem::remove_all(root);
-}
-
-TEST(ChooseExerciseFile, TheSchoolsFolderAndTheLearnersByTheEnvironment) {
-  const struct {
-    const char *school, *xdg, *home;
-    std::vector<std::string> folders;
-  } cases[] = {
-      {nullptr, "/x/data", "/home/u", {"/etc/drux/vaje", "/x/data/drux/vaje"}},
-      {"", nullptr, "/home/u", {"/etc/drux/vaje", "/home/u/.local/share/drux/vaje"}},
-      {"/srv/sola", "relative", "/home/u", {"/srv/sola", "/home/u/.local/share/drux/vaje"}},
-      {"/srv/sola", nullptr, nullptr, {"/srv/sola"}},
-  };
-  const char* names[] = {"DRUX_SCHOOL_EXERCISES", "XDG_DATA_HOME", "HOME"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* n : names) {
-    const char* v = std::getenv(n);
-    saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-  }
-  for (const auto& c : cases) {
-    const char* values[] = {c.school, c.xdg, c.home};
-    for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
-    std::vector<std::string> got;
-    for (const auto& f : content::own_exercise_folders()) got.push_back(f.string());
-    EXPECT_EQ(got, c.folders) << (c.school ? c.school : "-") << " " << (c.xdg ? c.xdg : "-");
-  }
-  for (int i = 0; i < 3; ++i)
-    saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
 }  // namespace
