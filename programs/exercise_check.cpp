@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kTextWidth = 77;
 constexpr int kMaxExercises = 100;
+constexpr auto kNoKeyboard = "stopnja %ld ne pokaže nobene tipkovnice (0 do 15, 20 ali 21)"_cp;
 
 struct Line {
   int number;        // in the file
@@ -140,18 +141,26 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
     faults.push_back({head.number, format("število vaj %ld ni med 1 in 100"_cp.c_str(), *count)});
   const bool same_stage = mode == '=';
   if (same_stage && !draws_a_keyboard(*first_stage))
-    faults.push_back({head.number, format("stopnja %ld ne pokaže nobene tipkovnice (0 do 15, 20 "
-                                          "ali 21)",
-                                          *first_stage)});
+    faults.push_back({head.number, format(kNoKeyboard.c_str(), *first_stage)});
   if (!faults.empty()) return sorted();
 
-  // The exercises: a header and three lines each.
+  // The exercises: a header and three lines each, followed the way the
+  // reader follows them, so that after a fault that puts the lines one place
+  // off the faults of the lines as the reader takes them are told too.
   const int n = static_cast<int>(std::min<long>(*count, kMaxExercises));
-  std::vector<std::array<std::string, 3>> expected(static_cast<std::size_t>(n));
-  std::vector<long> stages(static_cast<std::size_t>(n), *first_stage);
+  struct Exercise {
+    const Line* header = nullptr;  // none when the reader takes none
+    std::array<const Line*, 3> texts{};
+    std::array<std::string, 3> stored;
+    long stage = 0;
+  };
+  std::vector<Exercise> exercises(static_cast<std::size_t>(n));
+  exercises[0].stage = *first_stage;
+  if (same_stage)
+    for (auto& e : exercises) e.stage = *first_stage;
   std::size_t r = 1;
-  bool shifted = false;
-  for (int i = 1; i <= n && !shifted; ++i) {
+  for (int i = 1; i <= n; ++i) {
+    Exercise& ex = exercises[static_cast<std::size_t>(i - 1)];
     if (r >= rows.size()) {
       faults.push_back(
           {all.back().number,
@@ -159,40 +168,41 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
                   *count)});
       return sorted();
     }
-    const Line& header = *rows[r++];
-    if (!same_stage) {
-      std::string_view e = trimmed_left(header.text);
+    if (same_stage) {
+      ex.header = rows[r++];
+    } else {
+      std::string_view e = trimmed_left(rows[r]->text);
       const auto stage = number(e);
       if (!stage) {
-        faults.push_back({header.number, format("glava %ld. vaje se ne začne s stopnjo (način "
-                                                "»=« ni izbran); program jo prebere kot prvo "
-                                                "vrstico vaje"_cp.c_str(),
-                                                i)});
-        shifted = true;
-        break;
+        faults.push_back(
+            {rows[r]->number, format("glava %ld. vaje se ne začne s stopnjo (način "
+                                     "»=« ni izbran); program jo prebere kot prvo "
+                                     "vrstico vaje, in vse za njo se zamaknejo"_cp.c_str(),
+                                     i)});
+      } else {
+        ex.header = rows[r++];
+        ex.stage = *stage;
+        if (!draws_a_keyboard(*stage))
+          faults.push_back({ex.header->number, format(kNoKeyboard.c_str(), *stage)});
+        if (trimmed_left(e).empty()) {
+          faults.push_back(
+              {ex.header->number, format("glava %ld. vaje nima besedila za stopnjo: program vzame "
+                                         "naslednjo vrstico, in vse za njo se zamaknejo"_cp.c_str(),
+                                         i)});
+          if (r < rows.size()) ++r;  // the borrowed text
+        }
       }
-      if (trimmed_left(e).empty()) {
-        faults.push_back({header.number, format("glava %ld. vaje nima besedila za stopnjo: program "
-                                                "vzame naslednjo vrstico in vse za njo se "
-                                                "zamaknejo"_cp.c_str(),
-                                                i)});
-        shifted = true;
-        break;
-      }
-      if (!draws_a_keyboard(*stage))
-        faults.push_back({header.number, format("stopnja %ld ne pokaže nobene tipkovnice (0 do "
-                                                "15, 20 ali 21)",
-                                                *stage)});
-      stages[static_cast<std::size_t>(i - 1)] = *stage;
     }
-    for (int l = 0; l < 3; ++l) {
+    for (std::size_t l = 0; l < 3; ++l) {
       if (r >= rows.size()) {
         faults.push_back(
             {all.back().number,
-             format("datoteka se konča sredi %ld. vaje, glava pa napove %ld vaj", i, *count)});
+             format("datoteka se konča sredi %ld. vaje, glava pa napove %ld vaj"_cp.c_str(), i,
+                    *count)});
         return sorted();
       }
       const Line& text = *rows[r++];
+      ex.texts[l] = &text;
       std::string stored(trimmed_left(text.text));
       if (stored.size() > kTextWidth) {
         faults.push_back(
@@ -201,33 +211,28 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
         stored.resize(kTextWidth);
       }
       std::replace(stored.begin(), stored.end(), '\0', ' ');
-      expected[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(l)] = stored;
+      ex.stored[l] = std::move(stored);
     }
   }
-  if (shifted) return sorted();
   if (r < rows.size())
     faults.push_back({rows[r]->number,
                       format("za %ld. vajo, zadnjo, ki jo glava napove, je še %ld vrstic; program "
                              "jih ne prebere"_cp.c_str(),
                              n, static_cast<long>(rows.size() - r))});
-  if (!faults.empty()) return sorted();
 
   // The programs' reader over the same bytes must store what the lines say.
   content::ExerciseSet set = content::placeholder_set();
   content::read_exercise_file(set, bytes);
-  std::size_t row = 1;
   for (int i = 1; i <= n; ++i) {
-    const Line& header = *rows[row++];
-    if (set.guide_stage[static_cast<std::size_t>(i)] != stages[static_cast<std::size_t>(i - 1)])
-      faults.push_back({header.number, format("program prebere za %ld. vajo stopnjo %ld", i,
-                                              set.guide_stage[static_cast<std::size_t>(i)])});
-    for (int l = 0; l < 3; ++l) {
-      const Line& text = *rows[row++];
-      if (set.line(3 * (i - 1) + l + 1) !=
-          expected[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(l)])
-        faults.push_back(
-            {text.number, "program prebere to vrstico drugače, kot je zapisana"_cp.c_str()});
-    }
+    const Exercise& ex = exercises[static_cast<std::size_t>(i - 1)];
+    const int stage = set.guide_stage[static_cast<std::size_t>(i)];
+    if (stage != ex.stage)
+      faults.push_back({(ex.header ? ex.header : ex.texts[0])->number,
+                        format("program prebere za %ld. vajo stopnjo %ld", i, stage)});
+    for (std::size_t l = 0; l < 3; ++l)
+      if (set.line(3 * (i - 1) + static_cast<int>(l) + 1) != ex.stored[l])
+        faults.push_back({ex.texts[l]->number,
+                          "program prebere to vrstico drugače, kot je zapisana"_cp.c_str()});
   }
   return sorted();
 }

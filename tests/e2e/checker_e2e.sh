@@ -18,17 +18,19 @@ for file in "$shipped"/*.TXT; do
   fi
 done
 
-# A letter code page 852 lacks on line 3, and a header without its stage on
-# line 6: the programs read every line after it one place off, so the long
-# line 9 is not told (it would not be a text line where it stands).
+# Four faults: a letter code page 852 lacks (line 3), a stage that shows no
+# keyboard (6), a line too long (8), and the file ending inside its third
+# exercise (12).
 broken=$E2E_TMP/SLABA.TXT
 long=$(printf 'a%.0s' {1..80})
-printf '%s\r\n' "5 - 3 Pokvarjena" "5 Vaja 1" "ffff €" "jjjj" "fjfj" "Vaja 2" "a" "b" "$long" \
-  "c" >"$broken"
+printf '%s\r\n' "5 - 3 Pokvarjena" "5 Vaja 1" "ffff €" "jjjj" "fjfj" "17 Vaja 2" "aaaa" "$long" \
+  "bbbb" "6 Vaja 3" "gggg" "hhhh" >"$broken"
 out=$(LC_ALL=C.UTF-8 "$check" "$broken" 2>&1)
 status=$?
 expected="$broken:3: znak, ki ga kodna stran 852 nima; program ga pokaže kot ?
-$broken:6: glava 2. vaje se ne začne s stopnjo (način »=« ni izbran); program jo prebere kot prvo vrstico vaje"
+$broken:6: stopnja 17 ne pokaže nobene tipkovnice (0 do 15, 20 ali 21)
+$broken:8: vrstica ima 80 znakov, program pokaže le prvih 77
+$broken:12: datoteka se konča sredi 3. vaje, glava pa napove 3 vaj"
 if [[ $status == 1 && $out == "$expected" ]]; then
   e2e_ok broken "each fault with its line, status 1"
 else

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 
 namespace drux::programs {
@@ -72,8 +73,15 @@ TEST(ExerciseCheck, EachFaultIsToldWithItsLine) {
       {"count 0", "5 = 0 Nic\n", {{1, "0 ni med 1 in 100"}}},
       {"count 120", "5 = 120 Vec\n", {{1, "120 ni med 1 in 100"}}},
       {"stage of the file draws nothing", "17 = 1 X\nV\na\nb\nc\n", {{1, "17"}}},
-      {"header without a stage", "5 - 1 X\nVaja 1\na\nb\nc\n", {{2, "stopnjo"}}},
-      {"header without its text", "5 - 1 X\n5\na\nb\nc\n", {{2, "besedila"}}},
+      // The reader takes the header for the first line, and one line is
+      // left over.
+      {"header without a stage", "5 - 1 X\nVaja 1\na\nb\nc\n", {{2, "stopnjo"}, {5, "1 vrstic"}}},
+      // The reader takes the next line for the header's text, and one line
+      // is missing.
+      {"header without its text", "5 - 1 X\n5\na\nb\nc\n", {{2, "besedila"}, {5, "sredi 1. vaje"}}},
+      {"a shift, and a line too long as the reader takes it",
+       "5 - 2 X\n1 V\na\nb\nc\nVaja 2\n" + long_line + "\nd\n",
+       {{6, "stopnjo"}, {7, "78 znakov"}}},
       {"stage that draws nothing", "5 - 1 X\n16 V\na\nb\nc\n", {{2, "16"}}},
       {"a line too long", "5 = 1 X\nV\na\n" + long_line + "\nc\n", {{4, "78 znakov"}}},
       {"two lines too long",
@@ -90,6 +98,8 @@ TEST(ExerciseCheck, EachFaultIsToldWithItsLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto faults = check_exercise_file(c.file);
+    for (const auto& f : faults)
+      EXPECT_FALSE(cp852::looks_like_utf8(f.what)) << "not code page 852: " << f.what;
     ASSERT_EQ(faults.size(), c.faults.size());
     for (std::size_t i = 0; i < faults.size(); ++i) {
       EXPECT_EQ(faults[i].line, c.faults[i].first) << faults[i].what;
