@@ -246,7 +246,10 @@ int run_engine(session::Engine& e, int argc, char** argv) {
     con.set_attribute(console::kWhiteOnBlue);
     con.clear_window();
     e.exercise_file = content::choose_exercise_file(con, e.drives);
-    if (e.exercise_file) content::load_exercise_file(con, e.drives, *e.exercise_file, e.set);
+    // The message stays until a key: cleared at once, it would leave the
+    // learner on placeholder exercises with no word why.
+    if (e.exercise_file && !content::load_exercise_file(con, e.drives, *e.exercise_file, e.set))
+      con.read_key();
   }
   con.set_window(1, 2, 80, 25);
   con.set_attribute(console::kWhiteOnBlack);
