@@ -363,9 +363,11 @@ std::vector<std::string> words_of(const Exercise& e) {
 
 // Fewer distinct words than this make a drill, where repeating is the point.
 constexpr std::size_t kMinimumWords = 8;
-// An exercise whose words are this share of one earlier exercise's is a
-// reshuffle of it.
+// An exercise whose words are this share of one earlier exercise's, while
+// they make up at least kShareBack of that one's words, is a reshuffle of it
+// (a first words exercise on the syllables of a drill before it is not).
 constexpr double kShareOfOne = 0.7;
+constexpr double kShareBack = 0.5;
 // An exercise whose words are this share of the earlier exercises of its
 // topic (the same title in the file) is a reshuffle of that pool.
 constexpr double kShareOfTopic = 0.8;
@@ -407,7 +409,8 @@ std::vector<Reshuffle> reshuffles(const std::vector<Exercise>& exercises, bool b
       const auto other_seq = words_of(exercises[b]);
       if (other_seq == seq) continue;  // a copy is a repetition, not a reshuffle
       const std::set<std::string> other(other_seq.begin(), other_seq.end());
-      if (const double s = share_in(words, other); s >= kShareOfOne && !flagged) {
+      const double s = share_in(words, other);
+      if (!flagged && s >= kShareOfOne && share_in(other, words) >= kShareBack) {
         found.push_back({ex.where, exercises[b].where, s});
         flagged = true;
       }
@@ -475,6 +478,10 @@ TEST(Reshuffles, TheRuleOnSmallCases) {
        {ex("1", "Vaja 1: družina", ten), ex("2", "Vaja 2: družina, ponovitev", ten_reordered)},
        {}},
       {"new words", {ex("1", "Vaja 1: družina", ten), ex("2", "Vaja 2: družina", ten_new)}, {}},
+      {"first words on the syllables of a drill",
+       {ex("1", "Vaja 1: zlogi", "ba be bi bo bu na ne ni no nu ab eb ib ob ub an en in on un"),
+        ex("2", "Vaja 2: besede", "ne na ni no in on ona bo ob nebo")},
+       {}},
       {"a drill",
        {ex("1", "Vaja 1: F in J", "fj jf ffj jjf fjf"),
         ex("2", "Vaja 2: F in J", "jjf ffj jf fj fjf")},
