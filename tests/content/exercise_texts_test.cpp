@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -334,6 +335,33 @@ TEST(KeyboardStages, TheRuleOnSmallCases) {
     for (const auto& m : got) chars.push_back(m.character);
     EXPECT_EQ(chars, c.misfits) << "stage " << c.stage << ": " << c.line;
   }
+}
+
+// The programs read the code page 852 files; teachers edit the UTF-8
+// sources. A source changed without running pretvori.py would leave the
+// learner typing the old text.
+TEST(ShippedSources, EveryFileIsItsSourceConverted) {
+  const auto folder = std::filesystem::path(DRUX_SOURCE_DIR) / "data/ZVK/VAJE";
+  std::size_t compared = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder / "IZVOR")) {
+    if (e.path().extension() != ".txt") continue;
+    std::string name = e.path().stem().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::istringstream in(file_bytes(e.path()));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      l.erase(l.find_last_not_of(" \t") + 1);
+      lines.push_back(l);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string expected;
+    for (const auto& l : lines) expected += cp(l) + "\r\n";
+    EXPECT_EQ(file_bytes(folder / (name + ".TXT")), expected) << name << ".TXT";
+    ++compared;
+  }
+  EXPECT_GE(compared, 8u);
 }
 
 // ---- Reshuffles.
