@@ -80,7 +80,7 @@ void tell_history_failure(Engine& e) {
   e.history_failure_told = true;
   const std::string message = std::string(" Ne morem zapisati datotek ") +
                               std::string(stats::kExerciseHistoryName) + " in " +
-                              std::string(stats::kKeyHistoryName) + " !";
+                              std::string(stats::kKeyHistoryName) + "!";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
   con.set_attribute(console::kWhiteOnBlack);
