@@ -937,4 +937,9 @@ PracticeText make_practice_text(std::span<const std::string> taught, std::string
   return out;
 }
 
+std::array<std::string, 3> make_practice_lines(std::span<const std::string> taught,
+                                               std::string_view weak_keys, std::uint64_t seed) {
+  return make_practice_text(taught, weak_keys, seed).lines;
+}
+
 }  // namespace drux::content

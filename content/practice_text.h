@@ -87,4 +87,8 @@ struct PracticeText {
 PracticeText make_practice_text(std::span<const std::string> taught, std::string_view weak_keys,
                                 std::uint64_t seed);
 
+// The lines of make_practice_text alone.
+std::array<std::string, 3> make_practice_lines(std::span<const std::string> taught,
+                                               std::string_view weak_keys, std::uint64_t seed);
+
 }  // namespace drux::content

@@ -83,6 +83,18 @@ bool start_practice(Engine& e, std::string_view weak_keys) {
   return true;
 }
 
+void start_practice(Engine& e, std::string_view weak_keys,
+                    const std::array<std::string, 3>& lines) {
+  if (lines[0].empty()) {
+    e.con.beep();
+    return;
+  }
+  take_practice_lines_away(e);
+  e.practice_keys = std::string(weak_keys);
+  put_practice_lines(e, lines);
+  repeat_exercise(e);
+}
+
 void return_from_practice(Engine& e) {
   take_practice_lines_away(e);
   repeat_exercise(e);

@@ -4,6 +4,7 @@
 // screen, to which the learner comes back afterwards.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ std::vector<std::string> taught_text(const Engine& e);
 // with the keyboard guide of the exercise on screen. False, with the bell,
 // when the taught words make no line.
 bool start_practice(Engine& e, std::string_view weak_keys);
+
+// Presents a practice exercise of `lines` for `weak_keys`, made when the
+// progress page was drawn.
+void start_practice(Engine& e, std::string_view weak_keys, const std::array<std::string, 3>& lines);
 
 // The practice exercise is over (completed, or left with F10, TAB, F9 or
 // F4): the exercise it stood in for is presented again.
