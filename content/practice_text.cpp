@@ -202,8 +202,9 @@ bool drill_token(std::string_view token, bool after_number) {
       key_of(word[0]) != key_of(word[1]) && !has(word[0], kVowel) && !has(word[0], kCapital))
     return true;
   // The rows of the keyboard spelled out.
+  const auto small = lowered(word);
   for (std::string_view row : {"asdf", "jkl", "fdsa", "lkj"})
-    if (lowered(word).find(row) != std::string::npos) return true;
+    if (small.find(row) != std::string::npos) return true;
   return false;
 }
 
@@ -284,6 +285,8 @@ struct Unit {
   bool listed = false;
   std::size_t keys = 0;  // characters, blanks aside
   std::size_t weak = 0;  // of them typed with a weak key
+  // How many times its taught share each weak key has here, on average.
+  double gain = 0;
 };
 
 // `drill_line`, `foreign_line`: what the whole line the text comes from is.
@@ -323,14 +326,16 @@ bool has_sentence_sign(std::string_view line) {
 // (the first course writes its sentences a line each, without a full stop,
 // and lists of words have none). A running text's last line taught so far
 // goes on into a line not yet taught.
-bool runs_on(std::span<const std::string> taught, std::size_t i) {
+// `signed_lines[k]`: whether taught line k marks a sentence end.
+bool runs_on(std::span<const std::string> taught, const std::vector<bool>& signed_lines,
+             std::size_t i) {
   const auto line = trim(taught[i]);
   if (line.empty()) return false;
   const char last = line.back();
   if (!is_alnum(last) && last != ')') return false;
   bool running = false;
   for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < taught.size() && !running; ++k)
-    running = has_sentence_sign(taught[k]);
+    running = signed_lines[k];
   if (!running) return false;
   if (i + 1 == taught.size()) return true;
   const auto following = trim(taught[i + 1]);
@@ -536,10 +541,16 @@ void add_units_of_line(std::string_view line, Head head, bool tail_open, std::ve
 
 std::vector<Unit> units_of(std::span<const std::string> taught) {
   std::vector<Unit> all;
+  std::vector<bool> signed_lines(taught.size());
+  for (std::size_t i = 0; i < taught.size(); ++i) signed_lines[i] = has_sentence_sign(taught[i]);
   Head head = Head::sentence;
+  // The course gives most lines three times over: each is read once.
+  std::unordered_set<std::string> read;
   for (std::size_t i = 0; i < taught.size(); ++i) {
-    const bool tail_open = runs_on(taught, i);
-    add_units_of_line(taught[i], head, tail_open, all);
+    const bool tail_open = runs_on(taught, signed_lines, i);
+    std::string seen_as = taught[i];
+    seen_as += static_cast<char>('0' + static_cast<int>(head) * 2 + (tail_open ? 1 : 0));
+    if (read.insert(std::move(seen_as)).second) add_units_of_line(taught[i], head, tail_open, all);
     const auto line = trim(taught[i]);
     head = tail_open                                   ? Head::open
            : !line.empty() && clause_sign(line.back()) ? Head::clause
@@ -655,16 +666,25 @@ Packing pack(const std::vector<Unit>& units, std::span<const std::size_t> pool, 
 }
 
 constexpr int kPackingAttempts = 24;
+// A unit counts for a weak key up to this many times the key's taught share.
+constexpr double kGainCap = 4.0;
 
-// The densest units in the weak keys that fill the lines: first those dense
-// enough by themselves, then the next densest as long as the lines cannot be
+// The units richest in the weak keys that fill the lines: first those rich
+// enough by themselves, then the next richest as long as the lines cannot be
 // filled. Among several packings, the one with the most weak keys.
+// `by_gain`: ranked by each key's own gain rather than by the share of all
+// weak keys together.
 Packing best_packing(const std::vector<Unit>& units, std::vector<std::size_t> pool,
-                     std::size_t count, double goal, Rng& rng) {
-  std::stable_sort(pool.begin(), pool.end(), [&](std::size_t a, std::size_t b) {
-    return units[a].weak * units[b].keys > units[b].weak * units[a].keys;
-  });
+                     std::size_t count, double goal, bool by_gain, Rng& rng) {
+  if (by_gain)
+    std::stable_sort(pool.begin(), pool.end(),
+                     [&](std::size_t a, std::size_t b) { return units[a].gain > units[b].gain; });
+  else
+    std::stable_sort(pool.begin(), pool.end(), [&](std::size_t a, std::size_t b) {
+      return units[a].weak * units[b].keys > units[b].weak * units[a].keys;
+    });
   const auto dense = [&](std::size_t i) {
+    if (by_gain) return units[i].gain >= kWeakShareGain;
     return units[i].weak > 0 &&
            static_cast<double>(units[i].weak) >= goal * static_cast<double>(units[i].keys);
   };
@@ -835,24 +855,23 @@ PracticeText make_practice_text(std::span<const std::string> taught, std::string
   std::string keys;
   for (char ch : weak_keys) {
     const char k = key_of(ch);
-    if (k != ' ' && known.find(k) != std::string::npos && keys.find(k) == std::string::npos)
+    if (k != ' ' && known.find(k) != std::string::npos && keys.find(k) == std::string::npos &&
+        keys.size() < kWeakKeyCount)
       keys += k;
   }
   if (keys.empty()) return out;
 
-  std::size_t taught_keys_count = 0, taught_weak = 0;
+  // How often each key stands in the taught text.
+  std::array<double, 256> base{};
+  double taught_keys_count = 0, taught_weak = 0;
   for (const auto& line : taught)
-    for (char c : line) {
-      if (c == ' ') continue;
-      ++taught_keys_count;
-      taught_weak += is_weak(c, keys) ? 1 : 0;
-    }
-  const double goal =
-      kWeakShareGain * static_cast<double>(taught_weak) / static_cast<double>(taught_keys_count);
+    for (char c : line)
+      if (c != ' ') base[static_cast<unsigned char>(key_of(c))] += 1.0;
+  for (double n : base) taught_keys_count += n;
+  for (char k : keys) taught_weak += base[static_cast<unsigned char>(k)];
+  const double goal = kWeakShareGain * taught_weak / taught_keys_count;
 
   auto units = units_of(taught);
-  for (auto& u : units)
-    for (char c : u.text) u.weak += is_weak(c, keys) ? 1 : 0;
 
   // The keys real words carry: Slovene ones first; a text in another
   // language only for a key that no Slovene word has (w, x, y, q).
@@ -892,22 +911,50 @@ PracticeText make_practice_text(std::span<const std::string> taught, std::string
       (u.whole ? pool : pieces).push_back(i);
     }
     // Units weighed by the keys words carry: a drilled key does not pull.
+    // Each key by its own share, so that a rare weak key is drilled beside a
+    // common one (ž beside e); up to a point, so that one key does not take
+    // the lines alone.
     for (auto& u : units) {
       u.weak = 0;
-      for (char c : u.text) u.weak += is_weak(c, word_keys) ? 1 : 0;
+      std::array<std::size_t, kWeakKeyCount> count{};
+      for (char c : u.text) {
+        const auto k = word_keys.find(key_of(c));
+        if (c == ' ' || k == std::string::npos || k >= count.size()) continue;
+        ++u.weak;
+        ++count[k];
+      }
+      u.gain = 0;
+      for (std::size_t k = 0; k < word_keys.size() && k < count.size(); ++k) {
+        const double share = static_cast<double>(count[k]) / static_cast<double>(u.keys);
+        const double taught_share =
+            base[static_cast<unsigned char>(word_keys[k])] / taught_keys_count;
+        u.gain += std::min(kGainCap, share / taught_share);
+      }
+      u.gain /= static_cast<double>(word_keys.size());
     }
     const double word_goal =
         goal * static_cast<double>(word_keys.size()) / static_cast<double>(keys.size());
-    auto packing = best_packing(units, pool, 3 - drill_lines, word_goal, rng);
+    const std::size_t count = 3 - drill_lines;
+    const auto meets = [&](const Packing& p) {
+      return p.lines.size() == count &&
+             static_cast<double>(p.weak) >= word_goal * static_cast<double>(p.keys);
+    };
+    // Every weak key drilled where that keeps their share; otherwise the
+    // share first.
+    auto packing = best_packing(units, pool, count, word_goal, word_keys.size() > 1, rng);
+    if (!meets(packing) && word_keys.size() > 1) {
+      auto shared = best_packing(units, pool, count, word_goal, false, rng);
+      if (shared.better_than(packing)) packing = std::move(shared);
+    }
     // A running text's first lines give few whole sentences: the words cut
     // off at a line's ends are still better practice than drills.
-    if (packing.lines.size() < 3 - drill_lines && !pieces.empty()) {
+    if (packing.lines.size() < count && !pieces.empty()) {
       pool.insert(pool.end(), pieces.begin(), pieces.end());
-      auto more = best_packing(units, pool, 3 - drill_lines, word_goal, rng);
+      auto more = best_packing(units, pool, count, word_goal, false, rng);
       if (more.better_than(packing)) packing = std::move(more);
     }
     lines = std::move(packing.lines);
-    if (lines.size() < 3 - drill_lines && !packing.partial.pieces.empty())
+    if (lines.size() < count && !packing.partial.pieces.empty())
       lines.push_back(std::move(packing.partial));
   }
 
