@@ -380,7 +380,9 @@ void draw_weakest(Console& con, const ProgressView& view) {
   put_at(con, kPanelLeft, kTargetRow, page,
          "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
   char streak[32];
-  std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d", std::min(view.streak_days, 9999));
+  // The record is read back only so far: a longer streak is at least that.
+  std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d%s", std::min(view.streak_days, 9999),
+                view.streak_days >= stats::kKeyHistoryDays ? "+" : "");
   put_at(con, kPanelLeft, kStreakRow, page, streak);
 }
 
