@@ -489,9 +489,21 @@ void add_units_of_line(std::string_view line, Head head, bool tail_open, std::ve
       paired += syllable_paradigm(tokens, true) ? 1 : 0;
     }
     kind.drill = kind.drill || paired * 3 >= phrases.size() * 2;
+    const auto phrase = [&](std::size_t k) {
+      return line.substr(phrases[k].begin, phrases[k].end - phrases[k].begin);
+    };
     for (std::size_t k = 0; k < phrases.size(); ++k) {
       const bool whole = !(k == 0 && head_open) && !(k + 1 == phrases.size() && tail_open);
-      const auto text = line.substr(phrases[k].begin, phrases[k].end - phrases[k].begin);
+      const auto text = phrase(k);
+      // A line full of a repeated phrase ends in a piece of it (sklad sklad
+      // sladka  ...  sklad sklad): not a phrase the course writes.
+      if (k + 1 == phrases.size() && k > 0 &&
+          std::any_of(phrases.begin(), phrases.end() - 1, [&](const Span& p) {
+            const auto other = line.substr(p.begin, p.end - p.begin);
+            return other.size() > text.size() && other.starts_with(text) &&
+                   other[text.size()] == ' ';
+          }))
+        continue;
       add_unit(out, text, starts || k > 0, kind, whole);
     }
     return;

@@ -355,6 +355,18 @@ TEST(PracticeText, ASentenceCutByALineEndIsNoUnitWhileWholeOnesFillTheLines) {
   for (const auto& u : used) EXPECT_NE(u.back(), ',') << u;
 }
 
+TEST(PracticeText, APhraseCutShortAtTheLineEndIsNoUnit) {
+  const auto taught =
+      cp_lines({"sklad sklad sladka sladka  kajak kajak lajal lajal  sklad sklad sladka",
+                "čas čas čaka čaka  čakaj čakaj čakal čakal  čas čas čaka čaka  čakaj čakaj",
+                "ladja ladja skala skala  klada klada dlaka dlaka  ladja ladja skala skala",
+                "lahka ladja  gladka skala  lahka halja  gladka fasada  lahka ladja"});
+  const auto used = units_used(taught, "ks");
+  EXPECT_TRUE(used.count("sklad sklad sladka sladka") || used.count("kajak kajak lajal lajal"));
+  EXPECT_FALSE(used.count("sklad sklad sladka"));
+  EXPECT_FALSE(used.count(in_cp852("čakaj čakaj")));
+}
+
 TEST(PracticeText, QuotationsBracketsAndOrdinalsStayWithTheirSentence) {
   const auto taught = cp_lines(
       {"\"Ali še deluje?\" je vprašala. Dedek si je nataknil očala in se nasmehnil.",
