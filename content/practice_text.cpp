@@ -881,7 +881,10 @@ PracticeText make_practice_text(std::span<const std::string> taught, std::string
       if (c != ' ') base[static_cast<unsigned char>(key_of(c))] += 1.0;
   for (double n : base) taught_keys_count += n;
   for (char k : keys) taught_weak += base[static_cast<unsigned char>(k)];
-  const double goal = kWeakShareGain * taught_weak / taught_keys_count;
+  // Where the weak keys are already more than half the taught text (the
+  // first drills of a course), twice their share is more than all: lines of
+  // them alone are then the goal.
+  const double goal = std::min(1.0, kWeakShareGain * taught_weak / taught_keys_count);
 
   auto units = units_of(taught);
 

@@ -224,10 +224,10 @@ void check_practice(const content::PracticeText& p, const std::vector<std::strin
       EXPECT_FALSE(in_words(longer, shorter))
           << cp852::to_utf8(units[a]) << " | " << cp852::to_utf8(units[b]);
     }
-  // The flag says whether the weak keys have twice their taught share.
+  // The flag says whether the weak keys have twice their taught share, or
+  // where that is more than all, the whole of the lines.
   const std::vector<std::string> lines(p.lines.begin(), p.lines.end());
-  EXPECT_EQ(p.weak_share_met,
-            share_of(lines, keys) >= content::kWeakShareGain * share_of(taught, keys))
+  EXPECT_EQ(p.weak_share_met, share_of(lines, keys) >= std::min(1.0, 2.0 * share_of(taught, keys)))
       << share_of(lines, keys) << " against " << share_of(taught, keys);
 }
 
