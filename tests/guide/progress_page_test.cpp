@@ -154,8 +154,8 @@ TEST_F(Page, KeysWithoutAMissAreListedTooTheSlowerFirst) {
   auto& k = v.progress.keys;
   k['f'] = {40, 0, 200};
   k['j'] = {40, 0, 300};
-  k['k'] = {40, 0, {}};
-  k['d'] = {19, 0, 900};  // too few hits
+  k['k'] = {20, 0, {}};   // just enough hits
+  k['d'] = {19, 0, 900};  // one hit too few
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.text(3, 16, 5), "tipka");
   EXPECT_EQ(h.text(3, 17, 26), "j            0,0 %  300 ms");
