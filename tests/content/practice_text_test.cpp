@@ -126,12 +126,10 @@ TEST(PracticeText, LinesOfTaughtWordsRichInTheWeakKeys) {
       // Two words, fff and jjj: a line needs each of them seven times.
       {"course 1, exercise 1", course_lines(programs::drux_profile(), 1), "f", 7, 0.5},
       {"course 1, early in group 1", course_lines(programs::drux_profile(), 12), str("č"_cp) + "s",
-       2, content::kWeakShare},
-      {"course 1, middle", course_lines(programs::drux_profile(), 100), "evr", 2,
-       content::kWeakShare},
-      {"course 2, its start", course_lines(programs::drux2_profile(), 3), "eik", 2,
-       content::kWeakShare},
-      {"an exercise file", file_lines("BESEDE.TXT", 10), "aeo", 2, content::kWeakShare},
+       2, 0.4},
+      {"course 1, middle", course_lines(programs::drux_profile(), 100), "evr", 2, 0.4},
+      {"course 2, its start", course_lines(programs::drux2_profile(), 3), "eik", 2, 0.4},
+      {"an exercise file", file_lines("BESEDE.TXT", 10), "aeo", 2, 0.4},
       // No word of the file has two of these in three letters: a third is
       // all the words allow.
       {"an exercise file, keys in few words", file_lines("BESEDE.TXT", 10), str("žčr"_cp), 2, 0.3},
@@ -154,6 +152,21 @@ TEST(PracticeText, LinesOfTaughtWordsRichInTheWeakKeys) {
       EXPECT_EQ(lines, content::make_practice_lines(p.lines, p.weak, seed));
     }
   }
+}
+
+TEST(PracticeText, AWordOfFortyPercentIsRichEnoughOneJustBelowIsLeftOut) {
+  // Two weak keys in five letters, and nine in 23 (39.1 %); the first kind
+  // alone fills a line.
+  const std::vector<std::string> lines = {
+      "aabcd aabce aabdf aacdg aabeh aacfi aadgh aabij",
+      "aaaaaaaaabcdefghijklmno aaaaaaaaabcdefghijklmnp aaaaaaaaabcdefghijklmoq",
+      "aaaaaaaaabcdefghijklnor"};
+  for (std::uint64_t seed = 0; seed < 10; ++seed)
+    for (const auto& line : content::make_practice_lines(lines, "a", seed)) {
+      SCOPED_TRACE(line);
+      check_line(line, all_words(lines), 2);
+      EXPECT_DOUBLE_EQ(content::weak_share(line, "a"), 0.4);
+    }
 }
 
 TEST(PracticeText, WordsPoorInWeakKeysGiveAsMuchShareAsTheyCan) {
