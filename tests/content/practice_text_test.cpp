@@ -81,8 +81,8 @@ std::vector<std::string> words_of(std::string_view line) {
 // one blank between them, no word more than `uses` times.
 void check_line(const std::string& line, const std::set<std::string>& source_words, int uses) {
   SCOPED_TRACE(line);
-  EXPECT_GE(line.size(), content::kPracticeLineMin);
-  EXPECT_LE(line.size(), content::kPracticeLineMax);
+  EXPECT_GE(line.size(), 55u);
+  EXPECT_LE(line.size(), 76u);
   EXPECT_NE(line.front(), ' ');
   EXPECT_NE(line.back(), ' ');
   EXPECT_EQ(line.find("  "), std::string::npos);
