@@ -10,14 +10,6 @@
 . "$(dirname "$0")/flows_lib.sh"
 e2e_require_tmux
 
-# The background colour of the middle cell of TEXT on ROW, or "none".
-middle_bg() {
-  local row text prefix
-  row=$(e2e_row "$s" "$1")
-  [[ $row == *"$2"* ]] || { echo "none"; return; }
-  prefix=${row%%"$2"*}
-  flows_attr "$s" "$1" $((${#prefix} + 2)) | cut -d/ -f2
-}
 
 # Twenty exercises of yesterday, each with 17 hits and 3 misses of f and 20
 # hits of j.
@@ -49,8 +41,8 @@ run() {
 
   flows_open_progress "$s" || return
   local red
-  red=$(middle_bg 12 "▓ ▓")
-  [[ $red != none && $(middle_bg 7 "▓F▓") == "$red" ]] ||
+  red=$(flows_middle_bg "$s" 12 "▓ ▓")
+  [[ $red != none && $(flows_middle_bg "$s" 7 "▓F▓") == "$red" ]] ||
     e2e_fail "$s" "F is not red at the start: $(e2e_row "$s" 7)"
   [[ $(e2e_row "$s" 15) == "║ f "* ]] || e2e_fail "$s" "f is not the weakest key: $(e2e_row "$s" 15)"
   e2e_row "$s" 24 | grep -qF "Vadi šibke tipke f: pritisni ENTER." ||
@@ -85,7 +77,7 @@ run() {
 
   # 165 strokes of f later, without a miss: F has left red.
   flows_open_progress "$s" || return
-  [[ $(middle_bg 7 "▓F▓") == none ]] || e2e_fail "$s" "F is still red: $(e2e_row "$s" 7)"
+  [[ $(flows_middle_bg "$s" 7 "▓F▓") == none ]] || e2e_fail "$s" "F is still red: $(e2e_row "$s" 7)"
   e2e_row "$s" 7 | grep -qF "F" || e2e_fail "$s" "no F cap: $(e2e_row "$s" 7)"
   e2e_escape "$s"
   flows_expect "$s" "the page did not close" flows_wait_gone "$s" "NAPREDEK" || return
