@@ -70,9 +70,9 @@ int show_progress(Engine& e) {
   auto& con = e.con;
   const stats::ProgressQuery query{e.user_name, e.logged_in, con.read_system_date()};
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
-  const stats::Progress progress = stats::read_progress(paths, query, e.finished);
-  const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
+  const auto view = stats::learner_progress_view(paths, query, e.finished);
+  const std::string& weak = view.practice_keys;
+  const int key = guide::show_progress_page(con, view);
   if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
     start_practice(e, weak);
   return key;

@@ -390,4 +390,89 @@ double miss_percent(const KeyProgress& key) {
   return strokes == 0 ? 0.0 : key.misses * 100.0 / strokes;
 }
 
+long day_number(const platform::Date& date) {
+  return days_from_civil(date.year, date.month, date.day);
+}
+
+platform::Date date_of_day(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {d, m, static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0))};
+}
+
+namespace {
+
+std::optional<int> parse_clock(std::string_view text) {
+  int h = 0, m = 0, s = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !parse_number(text.substr(0, 2), h) ||
+      !parse_number(text.substr(3, 2), m) || !parse_number(text.substr(6, 2), s) || h > 23 ||
+      m > 59 || s > 60)
+    return std::nullopt;
+  return h * 3600 + m * 60 + s;
+}
+
+// A row of `columns` fields, or of one more: the account that typed it.
+bool split_row(std::string_view line, std::size_t columns, std::vector<std::string>& fields) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line.size() <= kMaxLine && split_fields(line, fields) &&
+         (fields.size() == columns || fields.size() == columns + 1);
+}
+
+}  // namespace
+
+std::optional<ExerciseRow> parse_exercise_row(std::string_view line,
+                                              std::vector<std::string>& fields) {
+  if (!split_row(line, 12, fields)) return std::nullopt;
+  ExerciseRow r;
+  const auto day = parse_day(fields[0]);
+  const auto clock = parse_clock(fields[1]);
+  if (!day || !clock || !parse_number(fields[4], r.exercise) ||
+      !parse_number(fields[5], r.work_mode) || !parse_number(fields[6], r.strokes) ||
+      !parse_number(fields[7], r.errors) || !parse_number(fields[8], r.seconds) ||
+      !parse_number(fields[9], r.gross_speed) || r.strokes < 0 || r.errors < 0 ||
+      r.errors > r.strokes || r.seconds < 0 || r.gross_speed < 0)
+    return std::nullopt;
+  r.day = *day;
+  r.second_of_day = *clock;
+  r.program = std::move(fields[2]);
+  r.learner = cp852::from_utf8(fields[3]);
+  if (fields.size() == 13) r.account = std::move(fields[12]);
+  return r;
+}
+
+std::optional<KeyRow> parse_key_row(std::string_view line, std::vector<std::string>& fields) {
+  if (!split_row(line, 9, fields)) return std::nullopt;
+  KeyRow r;
+  const auto day = parse_day(fields[0]);
+  const std::string ch = cp852::from_utf8(fields[5], '\0');
+  const auto code = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0u;
+  if (!day || code < 0x20 || code == 0x7F || !parse_number(fields[6], r.hits) ||
+      !parse_number(fields[7], r.misses))
+    return std::nullopt;
+  if (!fields[8].empty()) {
+    std::uint32_t ms = 0;
+    if (!parse_number(fields[8], ms)) return std::nullopt;
+    r.median_ms = ms;
+  }
+  r.day = *day;
+  r.ch = ch[0];
+  r.learner = cp852::from_utf8(fields[3]);
+  if (fields.size() == 10) r.account = std::move(fields[9]);
+  return r;
+}
+
+bool is_history_header(std::string_view line) {
+  return line.starts_with("datum,ura,");
+}
+
+void put_csv_field(std::string& row, std::string_view utf8) {
+  put_field(row, utf8);
+}
+
 }  // namespace drux::stats

@@ -136,4 +136,48 @@ std::vector<content::KeyScore> key_scores(const Progress& progress);
 // Miss rate in percent; 0 without strokes.
 double miss_percent(const KeyProgress& key);
 
+// --- Rows one at a time, for readers of a whole class ----------------------
+
+// Whole days since 1970-01-01; a date from it.
+long day_number(const platform::Date& date);
+platform::Date date_of_day(long day);
+
+// A row of DRUXZGOD.CSV as read back, with or without the account column.
+struct ExerciseRow {
+  long day = 0;
+  int second_of_day = 0;
+  std::string program;
+  std::string learner;  // code page 852, as typed
+  int exercise = 0;
+  int work_mode = 0;
+  int strokes = 0;
+  int errors = 0;
+  double seconds = 0;
+  double gross_speed = 0;
+  std::string account;  // empty in rows written before the column
+};
+
+// A row of DRUXTIPK.CSV as read back.
+struct KeyRow {
+  long day = 0;
+  std::string learner;  // code page 852, as typed
+  char ch = ' ';        // code page 852
+  std::uint32_t hits = 0;
+  std::uint32_t misses = 0;
+  std::optional<std::uint32_t> median_ms;
+  std::string account;
+};
+
+// A line (without its line end) as the progress page reads it: nothing for
+// a malformed row. The caller tells the header apart (is_history_header).
+// `fields` is scratch space the caller keeps, so that a long file costs no
+// allocation per row.
+std::optional<ExerciseRow> parse_exercise_row(std::string_view line,
+                                              std::vector<std::string>& fields);
+std::optional<KeyRow> parse_key_row(std::string_view line, std::vector<std::string>& fields);
+bool is_history_header(std::string_view line);
+
+// Appends a UTF-8 text field to a CSV row as the record writes its fields.
+void put_csv_field(std::string& row, std::string_view utf8);
+
 }  // namespace drux::stats

@@ -14,6 +14,12 @@ ProgressView progress_view(Progress progress) {
   return view;
 }
 
+ProgressView learner_progress_view(const std::optional<HistoryPaths>& paths,
+                                   const ProgressQuery& query,
+                                   const std::vector<SessionExercise>& session) {
+  return progress_view(read_progress(paths, query, session));
+}
+
 RateBand rate_band(const KeyProgress& key) {
   if (key.hits + key.misses == 0) return RateBand::none;
   // Compared in whole strokes so that exactly 2 % and 6 % fall in the middle.

@@ -19,6 +19,13 @@ struct ProgressView {
 // The view of a record, with the keys a practice exercise would drill.
 ProgressView progress_view(Progress progress);
 
+// The page of one learner's record as F11 shows it: the files read and this
+// session's exercises added (read_progress), then the view of them. The
+// teacher's class view draws a learner's page from the same call.
+ProgressView learner_progress_view(const std::optional<HistoryPaths>& paths,
+                                   const ProgressQuery& query,
+                                   const std::vector<SessionExercise>& session);
+
 // How a key's miss rate is shown: not at all without strokes, then under
 // 2 %, 2 % to 6 %, over 6 %.
 enum class RateBand { none, low, middle, high };
