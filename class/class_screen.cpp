@@ -95,7 +95,7 @@ void draw_headings(Console& con, const ScreenState& state) {
   put_at(con, column_left(Column::last), kHeadingTop, heading, "zadnja"_cp);
   put_at(con, column_left(Column::days_7), kHeadingTop, heading, "─7 dni─"_cp);
   put_at(con, column_left(Column::days_30), kHeadingTop, heading, "─30 dni"_cp);
-  put_at(con, column_left(Column::drux), kHeadingTop, heading, "najdlje pri vaji"_cp);
+  put_at(con, column_left(Column::drux), kHeadingTop, heading, "dosežena vaja"_cp);
   put_at(con, column_left(Column::speed), kHeadingTop, heading, "zadnjih 10 vaj"_cp);
   put_at(con, column_left(Column::weak), kHeadingTop, heading, "šib"_cp);
   for (const auto& spec : columns()) {
@@ -147,8 +147,8 @@ std::string learner_label(const stats::LearnerSummary& l) {
 }
 
 void draw_prompt(Console& con) {
-  put_at(con, 3, kPromptRow, kFrameAttribute,
-         " S=razvrsti po stolpcu  ENTER=napredek učenca  T=tipkovnica razreda  ESC=konec "_cp);
+  put_at(con, 7, kPromptRow, kFrameAttribute,
+         " S=razvrsti  ENTER=napredek učenca  T=tipkovnica razreda  ESC=konec "_cp);
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ std::string cell_text(const LearnerSummary& l, Column c) {
     case Column::errors: return l.error_percent ? clipped("%.1f", *l.error_percent, width) : "";
     case Column::error_change: return change(l.error_change, "%.1f", width);
     case Column::target:
+      if (l.meeting_target > 0) return whole(l.meeting_target);
       if (!l.target_met) return {};
       return *l.target_met ? "da" : "ne";
     case Column::weak: return l.weak_keys.substr(0, static_cast<std::size_t>(width));
@@ -153,6 +154,7 @@ LearnerSummary class_row(const stats::ClassSummary& summary) {
     row.minutes_7 += l.minutes_7;
     row.minutes_30 += l.minutes_30;
     row.exercises += l.exercises;
+    if (l.target_met && *l.target_met) ++row.meeting_target;
   }
   row.days_7 = static_cast<int>(std::lround(
       *median([](const LearnerSummary& l) { return std::optional<double>(l.days_7); })));

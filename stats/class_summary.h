@@ -59,6 +59,7 @@ struct LearnerSummary {
   std::optional<double> speed, error_percent;         // medians of the last kClassRecent
   std::optional<double> speed_change, error_change;   // against the kClassRecent before
   std::optional<bool> target_met;
+  int meeting_target = 0;      // the class row's: how many learners meet it
   std::string weak_keys;       // code page 852, most confidently weak first
   std::vector<DayPoint> days;  // oldest first
 };
