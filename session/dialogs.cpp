@@ -121,6 +121,9 @@ void show_help_page(console::Console& con, int edit_permissions, std::string_vie
   for (auto line : kOtherKeys) con.put_string(line);
   con.put_string(help_f12_line);
   if (has_groups) con.put_string("    TAB.......prehod na vajo z naslednjo skupino znakov\r\n");
+  // The progress page, in the row below the lines above, which is free in
+  // every program's layout.
+  con.put_string("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)\r\n"_cp);
   con.prompt_enter(24, colours.page);
   close_box(con);
 }

@@ -45,6 +45,8 @@ struct Engine {
   // While a practice stands in for the exercise on screen: the exercise's
   // own lines, which the practice lines replace in `set`.
   std::array<std::string, content::kLinesPerExercise> practised_lines{};
+  // The keys the practice drills, told on its screen.
+  std::string practice_keys;
   stats::SessionStats stats;
   Editor ed;
 

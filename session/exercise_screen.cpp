@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/exercise_screen.h"
 
+#include <string>
+#include <string_view>
+
 #include "content/exercise_set.h"
 #include "guide/guide_stages.h"
 #include "guide/keyboard_guide.h"
+#include "platform/cp852_literal.h"
 #include "session/engine.h"
 #include "session/session_view.h"
 #include "stats/counters.h"
@@ -23,6 +27,20 @@ void draw_template_window(console::Console& con, const content::ExerciseSet& set
 }
 
 }  // namespace
+
+void show_practice_keys(console::Console& con, std::string_view keys) {
+  std::string text(" Vaja za šibke tipke:"_cp);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    text += i == 0 ? " " : i + 1 == keys.size() ? " in " : ", ";
+    text += keys[i];
+  }
+  con.save_console_state();
+  con.set_window(1, 25, 80, 25);
+  con.set_attribute(con.colours().help_heading);
+  con.goto_xy(1, 1);
+  con.put_text(text);
+  con.restore_console_state();
+}
 
 void show_exercise_screen(Engine& e) {
   auto& con = e.con;

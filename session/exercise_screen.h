@@ -2,6 +2,12 @@
 // The screen of the exercise on screen, as every exercise is presented.
 #pragma once
 
+#include <string_view>
+
+namespace drux::console {
+class Console;
+}
+
 namespace drux::session {
 
 struct Engine;
@@ -11,5 +17,9 @@ struct Engine;
 // the exercise number, the line mark and the template line; then starts the
 // exercise clock.
 void show_exercise_screen(Engine& e);
+
+// A practice tells which keys it drills (code page 852) on the last row,
+// which the exercise screen leaves empty until a line is compared there.
+void show_practice_keys(console::Console& con, std::string_view keys);
 
 }  // namespace drux::session

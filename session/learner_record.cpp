@@ -73,8 +73,10 @@ int show_progress(Engine& e) {
   const auto view = stats::learner_progress_view(paths, query, e.finished);
   const std::string& weak = view.practice_keys;
   const int key = guide::show_progress_page(con, view);
-  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
+  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules())) {
+    e.practice_keys = weak;
     start_practice(e, weak);
+  }
   return key;
 }
 

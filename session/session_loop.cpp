@@ -205,6 +205,7 @@ void present_exercise(Engine& e, int number) {
   content::move_to_exercise(e.set, e.position, number);
   show_exercise_screen(e);
   clear_message_rows(con);
+  if (e.position.practising) show_practice_keys(con, e.practice_keys);
   con.cursor_show();
 }
 

@@ -202,7 +202,16 @@ TEST(Deliverables, EachProgramShowsItsOwnValues) {
     // Presented while waiting: [help, after help, F6 page, after F6].
     const Screen& help = screens[screens.size() - 4];
     EXPECT_EQ(text_of(help, 6, 21, 71), padded(d.help.row21, 71));
-    EXPECT_EQ(text_of(help, 6, 22, 71), padded(d.help.row22, 71));
+    // The progress page's line comes after the lines above, on the first
+    // free row: after TAB where lessons come in groups, else in its place.
+    const std::string f11(
+        padded("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)"_cp, 71));
+    if (d.help.row22.empty()) {
+      EXPECT_EQ(text_of(help, 6, 22, 71), f11);
+    } else {
+      EXPECT_EQ(text_of(help, 6, 22, 71), padded(d.help.row22, 71));
+      EXPECT_EQ(text_of(help, 6, 23, 71), f11);
+    }
     EXPECT_EQ(help[static_cast<std::size_t>(1 * 80 + 12 - 1)].attr, d.accent);
     const Screen& stats = screens[screens.size() - 2];
     EXPECT_EQ(text_of(stats, 5, 6, 11), d.speed_label);

@@ -387,7 +387,12 @@ TEST(LoopHelp, EditingLinesFollowTheWorkMode) {
   }
 }
 
-TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21) {
+std::string padded_to(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21AndTellOfTheProgressPageBelow) {
   Harness h{programs::molvkor_profile()};
   h.use_exercises({{"ab", "cd", "ef"}});
   h.backend.push_keys({kF1, kEnter});
@@ -399,7 +404,9 @@ TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21) {
     row22 += static_cast<char>(page[21 * 80 + col - 1].ch);
   }
   EXPECT_EQ(row21.substr(0, 54), "    F12.......pregled datoteke s statistiko A:\\molvKOR");
-  EXPECT_EQ(row22.find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(
+      row22,
+      padded_to(std::string("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)"_cp), 54));
   // MOLVKOR's own accent colour for the two headings, the window's for the rest.
   EXPECT_EQ(page[1 * 80 + 11].ch, ' ');
   EXPECT_EQ(page[1 * 80 + 12].ch, 'G');
