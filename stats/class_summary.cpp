@@ -187,6 +187,8 @@ struct Reader {
       s.last_day = r.day;
       s.last_second = r.second_of_day;
       s.name = r.learner;
+      // An account counted as one learner goes by the name it typed last.
+      if (options.by_account && !s.account.empty()) s.match = learner_match_key(r.learner);
       if (s.exercises_file != file) {
         s.exercises_file = file;
         s.keys_file = file.parent_path() / kKeyFile;
