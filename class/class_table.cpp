@@ -23,9 +23,10 @@ std::string figure(const char* format, double value) {
 }
 
 // A figure that would not fit its cells is shown as the largest that does,
-// so that no cell spills into the next.
+// so that no cell spills into the next. Half a minute shows as a minute.
 std::string clipped(const char* format, double value, int width) {
-  std::string text = figure(format, value);
+  std::string text = std::string_view(format) == "%.0f" ? std::to_string(std::lround(value))
+                                                        : figure(format, value);
   if (static_cast<int>(text.size()) <= width) return text;
   return std::string(static_cast<std::size_t>(width), '9');
 }
@@ -41,6 +42,12 @@ std::string change(std::optional<double> value, const char* format, int width) {
   return text;
 }
 
+// A program the learner never ran has no furthest exercise.
+std::optional<double> furthest(const LearnerSummary& l, std::size_t program) {
+  if (l.furthest[program] == 0) return std::nullopt;
+  return l.furthest[program];
+}
+
 // What a column sorts by; nothing sorts last.
 std::optional<double> sort_value(const LearnerSummary& l, Column c) {
   switch (c) {
@@ -52,10 +59,10 @@ std::optional<double> sort_value(const LearnerSummary& l, Column c) {
     case Column::minutes_7: return l.minutes_7;
     case Column::days_30: return l.days_30;
     case Column::minutes_30: return l.minutes_30;
-    case Column::drux: return l.furthest[0];
-    case Column::drux2: return l.furthest[1];
-    case Column::molvkor: return l.furthest[2];
-    case Column::molva: return l.furthest[3];
+    case Column::drux: return furthest(l, 0);
+    case Column::drux2: return furthest(l, 1);
+    case Column::molvkor: return furthest(l, 2);
+    case Column::molva: return furthest(l, 3);
     case Column::speed: return l.speed;
     case Column::speed_change: return l.speed_change;
     case Column::errors: return l.error_percent;
