@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# drux-razred in a real terminal on a class of three: Ana typed her name in
+# two cases (one learner), Bor typed his once as "Boor" (shown as a
+# possible duplicate) and left a broken row, Cene practises MOLVA. The
+# table's figures against the fixture, sorting by the column under the
+# cursor, ENTER to Ana's progress page cell for cell as her own F11 in drux
+# draws it, the notes of the duplicate and the broken row, ESC out.
+. "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/flows_lib.sh"
+e2e_require_tmux
+
+class=$E2E_TMP/RAZRED
+day() { date -d "$1 days ago" +%F; }
+exercise_header='datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka'
+key_header='datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms'
+write() { mkdir -p "$(dirname "$1")"; printf '%s\r\n' "${@:2}" >"$1"; }
+
+# Ana: four exercises on the last four days, speeds 150 to 180, errors of
+# 200 strokes 8, 6, 4, 2; f missed often, j never.
+write "$class/ana/DRUXZGOD.CSV" "$exercise_header" \
+  "$(day 3),10:00:00,DRUX,Ana,30,1,200,8,60.0,150.0,0.0," \
+  "$(day 2),10:00:00,DRUX,ana,31,1,200,6,60.0,160.0,0.0," \
+  "$(day 1),10:00:00,DRUX,Ana,32,1,200,4,60.0,170.0,0.0," \
+  "$(day 0),07:00:00,DRUX,Ana,33,1,200,2,60.0,180.0,0.0,"
+write "$class/ana/DRUXTIPK.CSV" "$key_header" \
+  "$(day 1),10:00:00,DRUX,Ana,32,f,160,40,300" \
+  "$(day 1),10:00:00,DRUX,Ana,32,j,200,0,200"
+# Bor: twenty days ago and as Boor ten days ago, a row cut short between.
+write "$class/bor/DRUXZGOD.CSV" "$exercise_header" \
+  "$(day 20),09:00:00,DRUX2,Bor,12,1,300,3,90.0,120.0,0.0," \
+  "$(day 15),09:00" \
+  "$(day 10),09:00:00,DRUX2,Boor,13,1,300,30,90.0,130.0,0.0,"
+write "$class/cene/DRUXZGOD.CSV" "$exercise_header" \
+  "$(day 0),06:00:00,MOLVA,Cene,3,1,100,1,30.0,200.0,0.0,"
+find "$class" -type f -exec md5sum {} + | sort >"$E2E_TMP/before.md5"
+
+# The names of the first four rows, in screen order.
+names() { e2e_screen "$s" | sed -n '4,7p' | sed 's/^║//' | awk '{printf "%s ", $1}'; }
+
+short() { date -d "$1 days ago" +%d.%m.%y; }
+
+s=razred
+start() { e2e_start "$s" "$(e2e_program drux-razred)" "$class"; }
+
+run() {
+  start || { e2e_fail "$s" "tmux did not start"; return; }
+  flows_expect "$s" "no class screen" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  local want
+  want="║Ana       $(short 0)  4    4  4    4  33             165       2.5      da   f  ║"
+  [[ $(e2e_row "$s" 4) == "$want" ]] || e2e_fail "$s" "Ana's row: $(e2e_row "$s" 4)"
+  want="║Boor    * $(short 10)  0    0  1    2      13         130      10.0      ne      ║"
+  [[ $(e2e_row "$s" 5) == "$want" ]] || e2e_fail "$s" "Boor's row: $(e2e_row "$s" 5)"
+  want="║Bor     * $(short 20)  0    0  1    2      12         120       1.0      da      ║"
+  [[ $(e2e_row "$s" 6) == "$want" ]] || e2e_fail "$s" "Bor's row: $(e2e_row "$s" 6)"
+  want="║Cene      $(short 0)  1    1  1    1               3 200       1.0      da      ║"
+  [[ $(e2e_row "$s" 7) == "$want" ]] || e2e_fail "$s" "Cene's row: $(e2e_row "$s" 7)"
+  # The class: minutes summed (4.5 and 7.5), the rest medians of the four,
+  # three of them at the target.
+  [[ $(e2e_row "$s" 20) == "║RAZRED    $(short 0)  1    5  1    8  33  13       3 148       1.8      3    f  ║" ]] ||
+    e2e_fail "$s" "the class row: $(e2e_row "$s" 20)"
+  [[ $(e2e_row "$s" 22) == *"Preskočene vrstice: 1 (bor/DRUXZGOD.CSV:3)"* ]] ||
+    e2e_fail "$s" "no note of the broken row: $(e2e_row "$s" 22)"
+  [[ $(e2e_row "$s" 23) == *"* Morda isti učenec: Boor in Bor"* ]] ||
+    e2e_fail "$s" "no duplicate hint: $(e2e_row "$s" 23)"
+  e2e_ok "$s" "rows, class row and notes"
+
+  # Ten columns right stands on the speed: S sorts the slowest first, S
+  # again the fastest.
+  local i
+  for ((i = 0; i < 10; i++)); do e2e_key "$s" Right; done
+  e2e_key "$s" s
+  flows_expect "$s" "S did not sort by speed" e2e_wait_row "$s" 4 "║Bor     *" || return
+  [[ $(names) == "Bor Boor Ana Cene " ]] ||
+    e2e_fail "$s" "ascending speed: $(e2e_screen "$s" | sed -n '4,7p')"
+  e2e_key "$s" S
+  flows_expect "$s" "S again did not turn the order" e2e_wait_row "$s" 4 "║Cene" || return
+  [[ $(names) == "Cene Ana Boor Bor " ]] ||
+    e2e_fail "$s" "descending speed: $(e2e_screen "$s" | sed -n '4,7p')"
+  e2e_ok "$s" "sorted by speed both ways"
+
+  # The cursor stayed on Ana (the first row before): ENTER shows her page.
+  e2e_key "$s" Enter
+  flows_expect "$s" "ENTER: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
+  sleep 0.3
+  flows_snapshot "$s" >"$E2E_TMP/class.page"
+
+  # Her own F11 in drux, on her drive A, logged in as she logs in.
+  local l=learner
+  E2E_ENV="DRUX_DRIVE_A=$class/ana" e2e_start "$l" "$(e2e_program drux)" ||
+    { e2e_fail "$l" "tmux did not start"; return; }
+  flows_expect "$l" "no login" e2e_wait_row "$l" 24 "Uporabnik prijavi se!" || return
+  e2e_type "$l" "Ana"
+  e2e_key "$l" Enter
+  flows_expect "$l" "no exercise 1" e2e_wait_for "$l" "VAJA=001" || return
+  flows_open_progress "$l" || return
+  sleep 0.3
+  flows_snapshot "$l" >"$E2E_TMP/f11.page"
+  if cmp -s "$E2E_TMP/class.page" "$E2E_TMP/f11.page"; then
+    e2e_ok "$s" "ENTER draws Ana's page as her F11 does"
+  else
+    e2e_fail "$s" "ENTER and F11 differ: $(diff "$E2E_TMP/class.page" "$E2E_TMP/f11.page" | head -20)"
+  fi
+  e2e_key "$l" Escape
+  tm kill-session -t "=$l" 2>/dev/null
+
+  # Any key gives the table back; ESC leaves, the full notes on stderr.
+  e2e_key "$s" Space
+  flows_expect "$s" "no table after the page" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  e2e_escape "$s"
+  flows_expect "$s" "ESC did not leave" e2e_wait_end "$s" || return
+  [[ $(e2e_status "$s") == 0 ]] || e2e_fail "$s" "status $(e2e_status "$s")"
+  [[ $(e2e_stderr "$s") == *"bor/DRUXZGOD.CSV, vrstica 3"* ]] ||
+    e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
+  find "$class" -type f -exec md5sum {} + | sort | cmp -s - "$E2E_TMP/before.md5" ||
+    e2e_fail "$s" "the learners' files changed"
+  [[ $(find "$class" | wc -l) == 8 ]] || e2e_fail "$s" "files appeared: $(find "$class")"
+  e2e_ok "$s" "ESC left with the notes, the learners' folders untouched"
+}
+
+run
+e2e_finish
