@@ -33,6 +33,8 @@ if $test; then
   [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
   [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
   has clang++ || need="$need clang"
+  # The class report is checked in a real browser, headless.
+  has chromium || need="$need chromium"
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need="$need libclang-rt-dev"
 fi

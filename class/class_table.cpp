@@ -90,9 +90,9 @@ const std::array<ColumnSpec, kColumns>& columns() {
       {Column::molvkor, 3, true, "MKR"_cp, "MOLVKOR"_cp},
       {Column::molva, 3, true, "MLV"_cp, "MOLVA"_cp},
       {Column::speed, 3, true, "u/m"_cp, "Udarcev/min"_cp},
-      {Column::speed_change, 4, true, " +/-"_cp, "Sprememba"_cp},
+      {Column::speed_change, 4, true, " +/-"_cp, "Sprememba hitrosti"_cp},
       {Column::errors, 4, true, "nap%"_cp, "Napake %"_cp},
-      {Column::error_change, 4, true, " +/-"_cp, "Sprememba"_cp},
+      {Column::error_change, 4, true, " +/-"_cp, "Sprememba napak"_cp},
       {Column::target, 4, false, "cilj"_cp, "Cilj"_cp},
       {Column::weak, 3, false, "tip"_cp, "Šibke tipke"_cp},
   }};

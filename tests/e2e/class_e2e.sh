@@ -8,37 +8,17 @@
 # draws it, the notes of the duplicate and the broken row, ESC out.
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/flows_lib.sh"
+. "$(dirname "$0")/class_lib.sh"
 e2e_require_tmux
 
 class=$E2E_TMP/RAZRED
-day() { date -d "$1 days ago" +%F; }
-exercise_header='datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka'
-key_header='datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms'
-write() { mkdir -p "$(dirname "$1")"; printf '%s\r\n' "${@:2}" >"$1"; }
-
-# Ana: four exercises on the last four days, speeds 150 to 180, errors of
-# 200 strokes 8, 6, 4, 2; f missed often, j never.
-write "$class/ana/DRUXZGOD.CSV" "$exercise_header" \
-  "$(day 3),10:00:00,DRUX,Ana,30,1,200,8,60.0,150.0,0.0," \
-  "$(day 2),10:00:00,DRUX,ana,31,1,200,6,60.0,160.0,0.0," \
-  "$(day 1),10:00:00,DRUX,Ana,32,1,200,4,60.0,170.0,0.0," \
-  "$(day 0),07:00:00,DRUX,Ana,33,1,200,2,60.0,180.0,0.0,"
-write "$class/ana/DRUXTIPK.CSV" "$key_header" \
-  "$(day 1),10:00:00,DRUX,Ana,32,f,160,40,300" \
-  "$(day 1),10:00:00,DRUX,Ana,32,j,200,0,200"
-# Bor: twenty days ago and as Boor ten days ago, a row cut short between.
-write "$class/bor/DRUXZGOD.CSV" "$exercise_header" \
-  "$(day 20),09:00:00,DRUX2,Bor,12,1,300,3,90.0,120.0,0.0," \
-  "$(day 15),09:00" \
-  "$(day 10),09:00:00,DRUX2,Boor,13,1,300,30,90.0,130.0,0.0,"
-write "$class/cene/DRUXZGOD.CSV" "$exercise_header" \
-  "$(day 0),06:00:00,MOLVA,Cene,3,1,100,1,30.0,200.0,0.0,"
+class_fixture "$class"
 find "$class" -type f -exec md5sum {} + | sort >"$E2E_TMP/before.md5"
 
 # The names of the first four rows, in screen order.
 names() { e2e_screen "$s" | sed -n '4,7p' | sed 's/^║//' | awk '{printf "%s ", $1}'; }
 
-short() { date -d "$1 days ago" +%d.%m.%y; }
+short() { class_short_day "$1"; }
 
 s=razred
 start() { e2e_start "$s" "$(e2e_program drux-razred)" "$class"; }

@@ -9,18 +9,18 @@ bin=${1:-/usr/bin}
 failed=0
 fail() { echo "FAIL [installed]: $*" >&2; failed=1; }
 
-for program in drux drux2 molvkor molva; do
+for program in drux drux2 molvkor molva drux-razred; do
   [[ -x $bin/$program ]] || fail "$bin/$program is not installed"
 done
 if [[ $bin == /usr/bin ]]; then
   for name in "$here"/../../data/ZVK/VAJE/*.TXT; do
     cmp -s "$name" "/usr/share/drux/ZVK/VAJE/${name##*/}" || fail "${name##*/} not in /usr/share/drux"
   done
-  for page in drux.1 drux2.1 molvkor.1 molva.1 drux-vaje.5; do
+  for page in drux.1 drux2.1 molvkor.1 molva.1 drux-razred.1 drux-vaje.5; do
     [[ -s /usr/share/man/man${page##*.}/$page.gz ]] || fail "manual page $page not installed"
   done
   # No path of the machine that built the package.
-  for program in drux drux2 molvkor molva; do
+  for program in drux drux2 molvkor molva drux-razred; do
     if strings "$bin/$program" | grep -E '/(build|tmp|home|work)/' >&2; then
       fail "$program holds a build path"
     fi
