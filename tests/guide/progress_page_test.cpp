@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 #include "guide/keyboard_guide.h"
@@ -239,6 +240,37 @@ TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
   guide::draw_progress_page(h.con, stats::ProgressView{});
   EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
   EXPECT_EQ(h.text(39, 17, 24), str("Opravljene vaje bodo tu."_cp));
+}
+
+// Figures no row can hold (a session's own, or a record made some other
+// way) and control characters as keys: the page converts no double it
+// cannot hold into an int (the sanitizer build checks), sends no control
+// byte to the console, and keeps every figure inside its column and the
+// frame whole.
+TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  stats::ProgressView v;
+  v.progress.recent = {{1e300, 1e300}, {nan, nan}, {inf, -inf}, {-1e300, 0}, {35e6, 250.0}};
+  v.progress.keys['f'] = {5'000'000'000'000, 4'000'000'000'000, 4'000'000'000u};
+  v.progress.keys['\a'] = {100, 50, 300};
+  v.progress.keys['\n'] = {100, 60, 300};
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.backend.beeps(), 0);
+  EXPECT_EQ(h.text(1, 1, 1), str("╔"_cp));
+  EXPECT_EQ(h.text(80, 25, 1), str("╝"_cp));
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(h.text(1, row, 1), row == 14 || row == 23 ? str("╠"_cp) : str("║"_cp)) << row;
+    EXPECT_EQ(h.text(80, row, 1), row == 14 || row == 23 ? str("╣"_cp) : str("║"_cp)) << row;
+  }
+  for (int row = 15; row <= 22; ++row) EXPECT_EQ(h.text(29, row, 1), str("║"_cp)) << row;
+  // The largest speed scale, clipped to the five cells before the axis.
+  EXPECT_EQ(h.text(31, 16, 6), str("10000┤"_cp));
+  EXPECT_EQ(h.text(31, 20, 6), str("100 %┤"_cp));
+  // The weakest keys: a time too long for its column cut there, a control
+  // character (which would ring the bell or move the cursor) by a stand-in.
+  EXPECT_EQ(h.text(3, 17, 26), str("f           44,4 % 4000 ms"_cp));
+  EXPECT_EQ(h.text(3, 18, 26), str("»?«         37,5 %  300 ms"_cp));
+  EXPECT_EQ(h.text(3, 19, 26), str("»?«         33,3 %  300 ms"_cp));
 }
 
 // The whole road of a record: keys judged, rows written, read back, shown.
