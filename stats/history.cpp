@@ -420,6 +420,14 @@ struct RowFilter {
   bool mine(const std::vector<std::string>& f) const { return parse_day(f[0]) && is_learner(f[3]); }
 };
 
+std::optional<ExerciseFigures> exercise_figures(const std::vector<std::string>& fields);
+struct KeyFigures {
+  char ch;
+  std::uint32_t hits, misses;
+  std::optional<std::uint32_t> median;
+};
+std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields);
+
 // The figures of one of the learner's exercise rows; none for a malformed
 // row or another learner's.
 std::optional<ExerciseFigures> exercise_of(std::string_view line, const RowFilter& filter,
@@ -427,6 +435,11 @@ std::optional<ExerciseFigures> exercise_of(std::string_view line, const RowFilte
   if (!filter.maybe_mine(line) || !split_fields(line, fields) ||
       !has_columns(fields, kExerciseColumns) || !filter.mine(fields))
     return std::nullopt;
+  return exercise_figures(fields);
+}
+
+// The figures of an exercise row's fields; none when one is past its bound.
+std::optional<ExerciseFigures> exercise_figures(const std::vector<std::string>& fields) {
   ExerciseFigures fig;
   double net = 0;
   if (!parse_within(fields[5], 1, 7, fig.work_mode) ||
@@ -449,20 +462,27 @@ bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std
     return false;
   const long day = *parse_day(fields[0]);
   if (day < filter.first_day || day > filter.last_day) return false;
+  const auto key = key_figures(fields);
+  if (!key) return false;
+  sums.add(key->ch, key->hits, key->misses, key->median);
+  return true;
+}
+
+// The figures of a key row's fields; none when one is past its bound.
+std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields) {
   const std::string ch = cp852::from_utf8(fields[5], '\0');
   const auto code = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0u;
   std::uint32_t hits = 0, misses = 0, ms = 0;
   // A control character is no key of an exercise, and no cell can show it.
   if (code < 0x20 || code == 0x7F || !parse_within(fields[6], 0u, kMaxKeyStrokes, hits) ||
       !parse_within(fields[7], 0u, kMaxKeyStrokes, misses))
-    return false;
+    return std::nullopt;
   std::optional<std::uint32_t> median;
   if (!fields[8].empty()) {
-    if (!parse_within(fields[8], 0u, kMaxKeyMs, ms)) return false;
+    if (!parse_within(fields[8], 0u, kMaxKeyMs, ms)) return std::nullopt;
     median = ms;
   }
-  sums.add(ch[0], hits, misses, median);
-  return true;
+  return KeyFigures{ch[0], hits, misses, median};
 }
 
 void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
@@ -696,53 +716,48 @@ std::optional<int> parse_clock(std::string_view text) {
   return h * 3600 + m * 60 + s;
 }
 
-// A row of `columns` fields, or of one more: the account that typed it.
 bool split_row(std::string_view line, std::size_t columns, std::vector<std::string>& fields) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line.size() <= kMaxLine && split_fields(line, fields) &&
-         (fields.size() == columns || fields.size() == columns + 1);
+  return line.size() <= kMaxLine && split_fields(line, fields) && has_columns(fields, columns);
 }
 
 }  // namespace
 
 std::optional<ExerciseRow> parse_exercise_row(std::string_view line,
                                               std::vector<std::string>& fields) {
-  if (!split_row(line, 12, fields)) return std::nullopt;
-  ExerciseRow r;
+  if (!split_row(line, kExerciseColumns, fields)) return std::nullopt;
   const auto day = parse_day(fields[0]);
   const auto clock = parse_clock(fields[1]);
-  if (!day || !clock || !parse_number(fields[4], r.exercise) ||
-      !parse_number(fields[5], r.work_mode) || !parse_number(fields[6], r.strokes) ||
-      !parse_number(fields[7], r.errors) || !parse_number(fields[8], r.seconds) ||
-      !parse_number(fields[9], r.gross_speed) || r.strokes < 0 || r.errors < 0 ||
-      r.errors > r.strokes || r.seconds < 0 || r.gross_speed < 0)
+  const auto figures = exercise_figures(fields);
+  ExerciseRow r;
+  if (!day || !clock || !figures || !parse_within(fields[4], 0, 99999, r.exercise))
     return std::nullopt;
   r.day = *day;
   r.second_of_day = *clock;
+  r.work_mode = figures->work_mode;
+  r.strokes = figures->strokes;
+  r.errors = figures->errors;
+  r.seconds = figures->seconds;
+  r.gross_speed = figures->gross_speed;
   r.program = std::move(fields[2]);
   r.learner = cp852::from_utf8(fields[3]);
-  if (fields.size() == 13) r.account = std::move(fields[12]);
+  if (fields.size() > kExerciseColumns) r.account = std::move(fields[kExerciseColumns]);
   return r;
 }
 
 std::optional<KeyRow> parse_key_row(std::string_view line, std::vector<std::string>& fields) {
-  if (!split_row(line, 9, fields)) return std::nullopt;
-  KeyRow r;
+  if (!split_row(line, kKeyColumns, fields)) return std::nullopt;
   const auto day = parse_day(fields[0]);
-  const std::string ch = cp852::from_utf8(fields[5], '\0');
-  const auto code = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0u;
-  if (!day || code < 0x20 || code == 0x7F || !parse_number(fields[6], r.hits) ||
-      !parse_number(fields[7], r.misses))
-    return std::nullopt;
-  if (!fields[8].empty()) {
-    std::uint32_t ms = 0;
-    if (!parse_number(fields[8], ms)) return std::nullopt;
-    r.median_ms = ms;
-  }
+  const auto key = key_figures(fields);
+  if (!day || !key) return std::nullopt;
+  KeyRow r;
   r.day = *day;
-  r.ch = ch[0];
+  r.ch = key->ch;
+  r.hits = key->hits;
+  r.misses = key->misses;
+  r.median_ms = key->median;
   r.learner = cp852::from_utf8(fields[3]);
-  if (fields.size() == 10) r.account = std::move(fields[9]);
+  if (fields.size() > kKeyColumns) r.account = std::move(fields[kKeyColumns]);
   return r;
 }
 
