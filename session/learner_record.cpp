@@ -61,8 +61,12 @@ bool record_completed_exercise(Engine& e) {
   if (e.history_on) {
     const platform::DateTime when = e.con.read_system_date_time();
     const stats::HistoryStamp stamp{
-        when.date, when.time, e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.position))};
+        when.date,
+        when.time,
+        e.profile.program_name,
+        e.user_name,
+        content::shown_number(e.set, content::exercise_on_screen(e.position)),
+        e.account};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars, strangers_of(e));
     told_or_fine = done.written || e.history_failure_told;
   }

@@ -588,6 +588,8 @@ std::string exercise_row(const HistoryStamp& stamp, const ExerciseFigures& f) {
   put_number(row, "%.1f", net_speed(f.strokes, f.errors, f.seconds));
   row += ',';
   put_field(row, cp852::to_utf8(f.file_name));
+  row += ',';
+  put_field(row, stamp.account);
   row += "\r\n";
   return row;
 }
@@ -598,6 +600,8 @@ std::string char_row(const HistoryStamp& stamp, const CharFigures& f) {
   put_field(row, cp852::to_utf8(std::string_view(&f.ch, 1)));
   row += ',' + std::to_string(f.hits) + ',' + std::to_string(f.misses) + ',';
   if (f.median_ms) row += std::to_string(*f.median_ms);
+  row += ',';
+  put_field(row, stamp.account);
   row += "\r\n";
   return row;
 }

@@ -25,9 +25,9 @@ namespace drux::stats {
 inline constexpr std::string_view kExerciseHistoryName = "A:\\DRUXZGOD.CSV";
 inline constexpr std::string_view kKeyHistoryName = "A:\\DRUXTIPK.CSV";
 inline constexpr std::string_view kExerciseHistoryHeader =
-    "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka\r\n";
+    "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka,racun\r\n";
 inline constexpr std::string_view kKeyHistoryHeader =
-    "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n";
+    "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms,racun\r\n";
 inline constexpr int kNetErrorPenalty = 25;
 
 // What a row may hold and still be an exercise a person typed; a row past
@@ -55,6 +55,9 @@ struct HistoryStamp {
   std::string_view program;  // DRUX, DRUX2, MOLVKOR or MOLVA
   std::string learner;       // code page 852, as logged in
   int exercise = 0;          // the number shown to the learner
+  // The system account that ran the program (platform::account_name): the
+  // last column of both files, so that rows written before it stay valid.
+  std::string account;
 };
 
 // A completed exercise as its row on the statistics page shows it.
