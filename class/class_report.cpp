@@ -147,12 +147,12 @@ std::string chart(const stats::LearnerSummary& l, double target_percent) {
   return s;
 }
 
-const char* band_colour(stats::RateBand band) {
+const char* band_colour(stats::KeyBand band) {
   switch (band) {
-    case stats::RateBand::none: return "#ddd";
-    case stats::RateBand::low: return "#3a3";
-    case stats::RateBand::middle: return "#dc3";
-    case stats::RateBand::high: return "#d33";
+    case stats::KeyBand::none: return "#ddd";
+    case stats::KeyBand::low: return "#3a3";
+    case stats::KeyBand::middle: return "#dc3";
+    case stats::KeyBand::high: return "#d33";
   }
   return "#ddd";
 }
@@ -164,8 +164,9 @@ std::string keyboard(const stats::ClassSummary& summary) {
       "<svg class=\"tipkovnica\" xmlns=\"http://www.w3.org/2000/svg\" width=\"680\" "
       "height=\"200\" viewBox=\"0 0 680 200\" role=\"img\"><title>Tipkovnica razreda</title>";
   const auto cap = [&](char ch, int left, int row, int width) {
-    const auto& k = summary.keys[static_cast<unsigned char>(content::key_of(ch))];
-    const auto band = stats::rate_band(k);
+    const auto key = static_cast<unsigned char>(content::key_of(ch));
+    const auto& k = summary.keys[key];
+    const auto band = stats::key_band(summary.estimates[key]);
     const int x = left * kCell, y = row * kRow * 2 + 4;
     s += "<g class=\"tipka\"><rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
          "\" width=\"" + std::to_string(width * kCell) + "\" height=\"28\" rx=\"3\" fill=\"" +
@@ -185,12 +186,12 @@ std::string keyboard(const stats::ClassSummary& summary) {
   cap(' ', guide::kSpaceBarLeft, 4, guide::kSpaceBarRight - guide::kSpaceBarLeft + 1);
   s += "</svg>";
   s += "<p class=\"legenda\">";
-  for (auto band : {stats::RateBand::low, stats::RateBand::middle, stats::RateBand::high,
-                    stats::RateBand::none}) {
-    const char* text = band == stats::RateBand::low      ? "pod 2 % napak"
-                       : band == stats::RateBand::middle ? "od 2 do 6 %"
-                       : band == stats::RateBand::high   ? "nad 6 %"
-                                                         : "ni podatkov";
+  for (auto band :
+       {stats::KeyBand::low, stats::KeyBand::middle, stats::KeyBand::high, stats::KeyBand::none}) {
+    const char* text = band == stats::KeyBand::low      ? "pod 2 % napak"
+                       : band == stats::KeyBand::middle ? "od 2 do 6 %"
+                       : band == stats::KeyBand::high   ? "nad 6 %"
+                                                        : "premalo podatkov";
     s += "<span style=\"background:" + std::string(band_colour(band)) +
          ";padding:0 6px;margin-right:8px\">" + text + "</span>";
   }

@@ -6,10 +6,14 @@
 
 #include "console/attributes.h"
 #include "console/console.h"
+#include "content/exercise_set.h"
 #include "guide/progress_page.h"
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
+#include "programs/profiles.h"
+#include "session/engine.h"
+#include "session/learner_record.h"
 #include "stats/progress_view.h"
 
 namespace drux::classroom {
@@ -204,11 +208,32 @@ void draw_class_screen(Console& con, const stats::ClassSummary& summary,
 stats::ProgressView class_keyboard_view(const stats::ClassSummary& summary) {
   stats::ProgressView view;
   view.progress.keys = summary.keys;
+  view.keys = summary.estimates;
   return view;
 }
 
+void show_learner_page(Console& con, const stats::LearnerSummary& l, double error_target) {
+  // The learner's own program, at the exercise they did last, on the drive A
+  // of that exercise, logged in under the name they typed: as the learner
+  // would open F11 on coming back to it.
+  const session::Profile* profile = &programs::drux_profile();
+  for (const auto* p : {&programs::drux_profile(), &programs::drux2_profile(),
+                        &programs::molvkor_profile(), &programs::molva_profile()})
+    if (p->program_name == l.last_program) profile = p;
+  session::Engine e(con, *profile);
+  e.drives.roots['A'] = l.exercises_file.parent_path();
+  e.user_name = l.name;
+  e.logged_in = true;
+  e.history_on = true;
+  e.error_target = error_target;
+  e.set = profile->make_exercises();
+  if (const auto n = content::exercise_from_shown_number(e.set, l.last_exercise))
+    e.position.exercise = *n;
+  guide::show_progress_page(con, session::progress_view_of(e));
+}
+
 bool handle_key(Console& con, const stats::ClassSummary& summary, ScreenState& state, int key,
-                const platform::Date& today) {
+                double error_target) {
   const int count = static_cast<int>(state.order.size());
   const auto column_index = static_cast<int>(state.column);
   switch (key) {
@@ -240,11 +265,8 @@ bool handle_key(Console& con, const stats::ClassSummary& summary, ScreenState& s
         con.beep();
         break;
       }
-      const auto& l = summary.learners[state.order[static_cast<std::size_t>(state.row)]];
-      const stats::ProgressQuery query{l.name, true, today};
-      guide::show_progress_page(
-          con, stats::learner_progress_view(stats::HistoryPaths{l.exercises_file, l.keys_file},
-                                            query, {}));
+      show_learner_page(con, summary.learners[state.order[static_cast<std::size_t>(state.row)]],
+                        error_target);
       break;
     }
     case 't':
@@ -258,14 +280,13 @@ bool handle_key(Console& con, const stats::ClassSummary& summary, ScreenState& s
 }
 
 void run_class_screen(Console& con, const stats::ClassSummary& summary,
-                      const std::vector<std::filesystem::path>& roots) {
+                      const std::vector<std::filesystem::path>& roots, double error_target) {
   ScreenState state;
   state.order = sorted_by(summary, Column::name, true);
   con.cursor_hide();
-  const platform::Date today = con.read_system_date();
   for (;;) {
     draw_class_screen(con, summary, roots, state);
-    if (handle_key(con, summary, state, con.read_key(), today)) break;
+    if (handle_key(con, summary, state, con.read_key(), error_target)) break;
   }
 }
 

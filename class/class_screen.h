@@ -42,13 +42,19 @@ std::vector<std::string> screen_notes(const stats::ClassSummary& summary,
 void draw_class_screen(console::Console& con, const stats::ClassSummary& summary,
                        const std::vector<std::filesystem::path>& roots, const ScreenState& state);
 
-// Answers a key: true when it leaves the screen (ESC, F10).
+// Answers a key: true when it leaves the screen (ESC, F10). The error
+// target is the coach's, for the learner's page.
 bool handle_key(console::Console& con, const stats::ClassSummary& summary, ScreenState& state,
-                int key, const platform::Date& today);
+                int key, double error_target);
+
+// The learner's progress page, as F11 draws it for them (see
+// session::progress_view_of), until a key.
+void show_learner_page(console::Console& con, const stats::LearnerSummary& learner,
+                       double error_target);
 
 // The screen until the teacher leaves it.
 void run_class_screen(console::Console& con, const stats::ClassSummary& summary,
-                      const std::vector<std::filesystem::path>& roots);
+                      const std::vector<std::filesystem::path>& roots, double error_target);
 
 // The class keyboard: every learner's keys together, drawn as a learner's
 // progress page draws the keyboard.

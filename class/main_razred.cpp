@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     if (!backend) return 2;
     console::Console con(*backend);
     con.display_init();
-    classroom::run_class_screen(con, summary, o.folders);
+    classroom::run_class_screen(con, summary, o.folders, options.error_target);
   }
   // What the screen could show only in part, whole.
   for (const auto& note : classroom::report_notes(summary)) say(note + "\n");

@@ -21,6 +21,7 @@
 #include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "stats/history.h"
+#include "stats/targets.h"
 
 namespace drux::programs {
 namespace {
@@ -221,6 +222,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
   e.account = platform::account_name();
+  e.error_target = stats::error_target(std::getenv("DRUX_ERROR_TARGET"));
   return run_engine(e, argc, argv);
 }
 
@@ -246,7 +248,10 @@ int run_engine(session::Engine& e, int argc, char** argv) {
     con.set_attribute(console::kWhiteOnBlue);
     con.clear_window();
     e.exercise_file = content::choose_exercise_file(con, e.drives);
-    if (e.exercise_file) content::load_exercise_file(con, e.drives, *e.exercise_file, e.set);
+    // The message stays until a key: cleared at once, it would leave the
+    // learner on placeholder exercises with no word why.
+    if (e.exercise_file && !content::load_exercise_file(con, e.drives, *e.exercise_file, e.set))
+      con.read_key();
   }
   con.set_window(1, 2, 80, 25);
   con.set_attribute(console::kWhiteOnBlack);

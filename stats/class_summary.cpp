@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -177,7 +178,7 @@ struct Reader {
 
   bool in_period(long day) const { return day >= options.first_day && day <= options.last_day; }
 
-  void exercise(const ExerciseRow& r, const std::filesystem::path& file) {
+  void exercise(const ExerciseRecord& r, const std::filesystem::path& file) {
     Learner& l = learners[learner_of(r.account, r.learner)];
     auto& s = l.summary;
     ++s.exercises;
@@ -187,6 +188,8 @@ struct Reader {
       s.last_day = r.day;
       s.last_second = r.second_of_day;
       s.name = r.learner;
+      s.last_program = r.program;
+      s.last_exercise = r.exercise;
       // An account counted as one learner goes by the name it typed last.
       if (options.by_account && !s.account.empty()) s.match = learner_match_key(r.learner);
       if (s.exercises_file != file) {
@@ -212,7 +215,7 @@ struct Reader {
     d.errors += r.errors;
   }
 
-  void key(const KeyRow& r, const std::filesystem::path& file) {
+  void key(const KeyRecord& r, const std::filesystem::path& file) {
     Learner& l = learners[learner_of(r.account, r.learner)];
     if (l.summary.keys_file.empty()) {
       l.summary.keys_file = file;
@@ -325,6 +328,14 @@ ClassSummary summarise_class(const std::vector<std::filesystem::path>& folders,
   for (auto& l : reader.learners) {
     reader.finish(l);
     reader.out.learners.push_back(std::move(l.summary));
+  }
+  for (std::size_t k = 0; k < 256; ++k) {
+    const auto& c = reader.out.keys[k];
+    if (c.hits + c.misses == 0) continue;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    const KeyObservation all{static_cast<std::uint32_t>(std::min(c.hits, most)),
+                             static_cast<std::uint32_t>(std::min(c.misses, most)), std::nullopt};
+    reader.out.estimates[k] = estimate_key(std::span(&all, 1));
   }
   auto& learners = reader.out.learners;
   std::sort(learners.begin(), learners.end(), [](const auto& a, const auto& b) {

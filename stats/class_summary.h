@@ -52,6 +52,8 @@ struct LearnerSummary {
   std::filesystem::path exercises_file, keys_file;
   long last_day = 0;  // 0: no exercise in the period
   int last_second = 0;
+  std::string last_program;  // of the last exercise, as its row names it
+  int last_exercise = 0;     // its number as shown to the learner
   int days_7 = 0, days_30 = 0;
   double minutes_7 = 0, minutes_30 = 0;
   std::array<int, kClassPrograms.size()> furthest{};  // 0: never
@@ -78,6 +80,9 @@ struct PossibleDuplicate {
 struct ClassSummary {
   std::vector<LearnerSummary> learners;  // by account, then name
   std::array<KeyProgress, 256> keys{};   // all learners together, in the period
+  // The coach's estimate of each key from those sums as one observation:
+  // the class keyboard is coloured by it as a learner's page is coloured.
+  std::array<KeyEstimate, 256> estimates{};
   std::vector<PossibleDuplicate> duplicates;
   std::uint64_t malformed = 0;
   std::vector<BadRow> malformed_rows;  // the first kNamedBadRows of them

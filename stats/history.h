@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "stats/key_estimate.h"
 #include "stats/key_tally.h"
 #include "stats/session_stats.h"
 
@@ -129,6 +130,8 @@ inline constexpr int kKeyHistoryDays = 30;
 // files may lack: `written` tells that write_history took it.
 struct SessionExercise {
   ExerciseFigures figures;
+  platform::Date date;
+  int exercise = 0;  // as numbered to the learner
   std::vector<CharFigures> chars;
   bool written = false;
 };
@@ -136,6 +139,9 @@ struct SessionExercise {
 struct ExercisePoint {
   double gross_speed = 0;
   double error_percent = 0;
+  platform::Date date;
+  std::string program;  // DRUX, DRUX2, MOLVKOR or MOLVA
+  int exercise = 0;     // as numbered to the learner
 };
 
 // Per physical key (letters folded to lower case, see content::key_of).
@@ -153,16 +159,28 @@ struct KeyProgress {
 
 struct Progress {
   std::array<KeyProgress, 256> keys{};  // the last 30 days and this session
-  std::vector<ExercisePoint> recent;    // oldest first, at most 40
+  // The same rows one by one, oldest first, for the coach's estimate.
+  std::array<std::vector<KeyObservation>, 256> key_rows{};
+  std::vector<ExercisePoint> recent;  // oldest first, at most 40
+  // The days (since 1970-01-01) of the learner's exercises read: the
+  // recent ones and, before them, as far back as a run of days goes on.
+  std::vector<long> practice_days;
+  long today = 0;
   bool any_key_record() const;
 };
 
+// Days since 1970-01-01 of a date.
+long day_number(const platform::Date& date);
+
 struct ProgressQuery {
-  std::string learner;  // code page 852
+  // Code page 852; rows match with blanks around and capitals aside (see
+  // stats/learner_name.h).
+  std::string learner;
   // A skipped login names nobody: the files' rows of other anonymous
   // learners are not theirs, so only this session counts.
   bool logged_in = true;
   platform::Date today;
+  std::string_view program;  // this session's, for its exercises not written
 };
 
 // Both files (either may be missing; a malformed row is skipped), and this
@@ -184,12 +202,11 @@ double miss_percent(const KeyProgress& key);
 
 // --- Rows one at a time, for readers of a whole class ----------------------
 
-// Whole days since 1970-01-01; a date from it.
-long day_number(const platform::Date& date);
+// The date of a day_number.
 platform::Date date_of_day(long day);
 
 // A row of DRUXZGOD.CSV as read back, with or without the account column.
-struct ExerciseRow {
+struct ExerciseRecord {
   long day = 0;
   int second_of_day = 0;
   std::string program;
@@ -204,7 +221,7 @@ struct ExerciseRow {
 };
 
 // A row of DRUXTIPK.CSV as read back.
-struct KeyRow {
+struct KeyRecord {
   long day = 0;
   std::string learner;  // code page 852, as typed
   char ch = ' ';        // code page 852
@@ -218,9 +235,9 @@ struct KeyRow {
 // a malformed row. The caller tells the header apart (is_history_header).
 // `fields` is scratch space the caller keeps, so that a long file costs no
 // allocation per row.
-std::optional<ExerciseRow> parse_exercise_row(std::string_view line,
+std::optional<ExerciseRecord> parse_exercise_row(std::string_view line,
                                               std::vector<std::string>& fields);
-std::optional<KeyRow> parse_key_row(std::string_view line, std::vector<std::string>& fields);
+std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::string>& fields);
 bool is_history_header(std::string_view line);
 
 // Appends a UTF-8 text field to a CSV row as the record writes its fields.

@@ -120,11 +120,11 @@ TEST(ClassScreen, SortsByTheColumnUnderTheCursor) {
   EXPECT_EQ(names(), "Ana Boor Bor Cene ");
   // To the speed column, then S: slowest first; S again: fastest first.
   for (int i = 0; i < static_cast<int>(Column::speed); ++i)
-    classroom::handle_key(sc.con, s, state, keys::kRight, {22, 12, 2026});
+    classroom::handle_key(sc.con, s, state, keys::kRight, 0.03);
   EXPECT_EQ(state.column, Column::speed);
-  classroom::handle_key(sc.con, s, state, 'S', {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, 'S', 0.03);
   EXPECT_EQ(names(), "Bor Boor Ana Cene ");
-  classroom::handle_key(sc.con, s, state, 's', {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, 's', 0.03);
   EXPECT_EQ(names(), "Cene Ana Boor Bor ");
   // The cursor stays on its learner; the heading under it is marked.
   EXPECT_EQ(s.learners[state.order[static_cast<std::size_t>(state.row)]].name, "Ana");
@@ -134,23 +134,25 @@ TEST(ClassScreen, SortsByTheColumnUnderTheCursor) {
   // The target column sorts those who miss it first, the furthest exercise
   // with those who never ran the program last either way.
   state.column = Column::drux2;
-  classroom::handle_key(sc.con, s, state, 'S', {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, 'S', 0.03);
   EXPECT_EQ(names(), "Bor Boor Ana Cene ");
-  classroom::handle_key(sc.con, s, state, 'S', {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, 'S', 0.03);
   EXPECT_EQ(names(), "Boor Bor Ana Cene ");
-  EXPECT_TRUE(classroom::handle_key(sc.con, s, state, keys::kEsc, {22, 12, 2026}));
-  EXPECT_TRUE(classroom::handle_key(sc.con, s, state, keys::kF10, {22, 12, 2026}));
-  EXPECT_FALSE(classroom::handle_key(sc.con, s, state, keys::kDown, {22, 12, 2026}));
+  EXPECT_TRUE(classroom::handle_key(sc.con, s, state, keys::kEsc, 0.03));
+  EXPECT_TRUE(classroom::handle_key(sc.con, s, state, keys::kF10, 0.03));
+  EXPECT_FALSE(classroom::handle_key(sc.con, s, state, keys::kDown, 0.03));
 }
 
 TEST(ClassScreen, EnterShowsTheLearnersPageAsF11DrawsIt) {
   const auto root = screen_class("class-enter");
   const auto s = summary_of(root);
-  // The learner's own F11, on drive A of her folder.
+  // The learner's own F11, on drive A of her folder, back at her last
+  // exercise (33) in drux.
   Harness h;
   h.e.drives.roots['A'] = root / "ana";
   h.e.history_on = true;
   h.e.user_name = "Ana";
+  h.e.position.exercise = *content::exercise_from_shown_number(h.e.set, 33);
   h.backend.keep_history(true);
   h.backend.push_key(keys::kEsc);
   session::show_progress(h.e);
@@ -161,7 +163,7 @@ TEST(ClassScreen, EnterShowsTheLearnersPageAsF11DrawsIt) {
   sc.backend.keep_history(true);
   auto state = first_state(s);
   sc.backend.push_key(keys::kEsc);
-  classroom::handle_key(sc.con, s, state, keys::kEnter, sc.backend.today());
+  classroom::handle_key(sc.con, s, state, keys::kEnter, 0.03);
   ASSERT_FALSE(sc.backend.history().empty());
   const auto page = sc.backend.history().back();
   int differing = 0;
@@ -183,7 +185,7 @@ TEST(ClassScreen, AClassWithoutRecordsSaysSo) {
   EXPECT_NE(sc.row(22).find(str("V danih mapah ni zapisov o vajah."_cp)), std::string::npos);
   // Nothing to open, nothing to sort, and no key breaks it.
   for (int key : {keys::kEnter, keys::kDown, keys::kUp, keys::kPageDown, keys::kEnd, int('S')})
-    EXPECT_FALSE(classroom::handle_key(sc.con, s, state, key, {22, 12, 2026}));
+    EXPECT_FALSE(classroom::handle_key(sc.con, s, state, key, 0.03));
   EXPECT_EQ(state.row, 0);
 }
 
@@ -197,15 +199,15 @@ TEST(ClassScreen, ScrollsToKeepTheCursorInView) {
   const auto s = summary_of(root);
   Screen sc;
   auto state = first_state(s);
-  classroom::handle_key(sc.con, s, state, keys::kPageDown, {22, 12, 2026});
-  classroom::handle_key(sc.con, s, state, keys::kPageDown, {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, keys::kPageDown, 0.03);
+  classroom::handle_key(sc.con, s, state, keys::kPageDown, 0.03);
   EXPECT_EQ(state.row, 32);
   EXPECT_EQ(state.top, 32 - classroom::kVisibleRows + 1);
-  classroom::handle_key(sc.con, s, state, keys::kEnd, {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, keys::kEnd, 0.03);
   classroom::draw_class_screen(sc.con, s, {root}, state);
   EXPECT_EQ(sc.row(19).substr(1, 4), "U139");
   EXPECT_EQ(sc.row(20).substr(1, 6), "RAZRED");
-  classroom::handle_key(sc.con, s, state, keys::kHome, {22, 12, 2026});
+  classroom::handle_key(sc.con, s, state, keys::kHome, 0.03);
   EXPECT_EQ(state.top, 0);
 }
 

@@ -65,14 +65,15 @@ run() {
   sleep 0.3
   flows_snapshot "$s" >"$E2E_TMP/class.page"
 
-  # Her own F11 in drux, on her drive A, logged in as she logs in.
+  # Her own F11 in drux, on her drive A, logged in as she logs in, back at
+  # exercise 33, her last.
   local l=learner
-  E2E_ENV="DRUX_DRIVE_A=$class/ana" e2e_start "$l" "$(e2e_program drux)" ||
+  E2E_ENV="DRUX_DRIVE_A=$class/ana" e2e_start "$l" "$(e2e_program drux)" 33 ||
     { e2e_fail "$l" "tmux did not start"; return; }
   flows_expect "$l" "no login" e2e_wait_row "$l" 24 "Uporabnik prijavi se!" || return
   e2e_type "$l" "Ana"
   e2e_key "$l" Enter
-  flows_expect "$l" "no exercise 1" e2e_wait_for "$l" "VAJA=001" || return
+  flows_expect "$l" "not at exercise 33" e2e_wait_for "$l" "VAJA=033" || return
   flows_open_progress "$l" || return
   sleep 0.3
   flows_snapshot "$l" >"$E2E_TMP/f11.page"
