@@ -35,6 +35,12 @@ constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
 constexpr std::uint8_t kCursorAttribute = console::kBlackOnGrey;
 constexpr std::uint8_t kMissingAttribute = 0x0C;  // the target not met: as the error bars
 
+// A code page 852 literal as a string of its own, made by a call: clang
+// must not fold it into a constant (clang 14 crashes on some).
+std::string text_of(std::string_view literal) {
+  return std::string(literal);
+}
+
 void put_at(Console& con, int column, int row, std::uint8_t attribute, std::string_view text) {
   con.set_window(1, 1, 80, 25);
   con.set_attribute(attribute);
@@ -164,7 +170,7 @@ std::vector<std::string> screen_notes(const stats::ClassSummary& summary,
   if (summary.learners.empty()) notes.emplace_back("V danih mapah ni zapisov o vajah."_cp);
   if (summary.malformed > 0) {
     std::string note =
-        std::string("Preskočene vrstice: "_cp) + std::to_string(summary.malformed) + " (";
+        text_of("Preskočene vrstice: "_cp) + std::to_string(summary.malformed) + " (";
     for (std::size_t i = 0; i < summary.malformed_rows.size() && note.size() < 78; ++i) {
       if (i > 0) note += ", ";
       note += shorter(summary.malformed_rows[i].file, roots) + ":" +
@@ -173,7 +179,7 @@ std::vector<std::string> screen_notes(const stats::ClassSummary& summary,
     notes.push_back(fitted(note + ")"));
   }
   for (const auto& u : summary.unreadable)
-    notes.push_back(fitted(std::string("Ne morem brati: "_cp) + shorter(u.path, roots) + " (" +
+    notes.push_back(fitted(text_of("Ne morem brati: "_cp) + shorter(u.path, roots) + " (" +
                            cp852::from_utf8(u.reason, '?') + ")"));
   // The duplicates of the learner under the cursor first.
   std::vector<stats::PossibleDuplicate> pairs = summary.duplicates;
@@ -183,7 +189,7 @@ std::vector<std::string> screen_notes(const stats::ClassSummary& summary,
                           [&](const auto& d) { return d.a == here || d.b == here; });
   }
   for (const auto& d : pairs)
-    notes.push_back(fitted(std::string("* Morda isti učenec: "_cp) +
+    notes.push_back(fitted(text_of("* Morda isti učenec: "_cp) +
                            learner_label(summary.learners[d.a]) + " in " +
                            learner_label(summary.learners[d.b])));
   return notes;
