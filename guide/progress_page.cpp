@@ -68,6 +68,7 @@ static_assert(kWeakTop + static_cast<int>(stats::kWeakListed) <= kTargetRow - 1)
 // their left, the target as a line across.
 constexpr int kScaleColumn = 31;  // five cells of figures, then the axis
 constexpr int kAxisColumn = 36;
+static_assert(kAxisColumn == kScaleColumn + 5);
 constexpr int kBarsColumn = 37;
 constexpr int kChartRows = 4;
 constexpr int kSpeedTop = kPanelTop;
@@ -380,7 +381,9 @@ void draw_weakest(Console& con, const ProgressView& view) {
   put_at(con, kPanelLeft, kTargetRow, page,
          "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
   char streak[32];
-  std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d", std::min(view.streak_days, 9999));
+  // The record is read back only so far: a longer streak is at least that.
+  std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d%s", std::min(view.streak_days, 9999),
+                view.streak_days >= stats::kKeyHistoryDays ? "+" : "");
   put_at(con, kPanelLeft, kStreakRow, page, streak);
 }
 
@@ -437,9 +440,11 @@ void draw_bar(Console& con, int column, int top_row, double value, double top,
   }
 }
 
+// A figure right-aligned in the cells before the axis, clipped to them.
 std::string axis_label(const std::string& figure) {
-  std::string label = figure.substr(0, 5);
-  label.insert(0, 5 - label.size(), ' ');
+  constexpr std::size_t width = kAxisColumn - kScaleColumn;
+  std::string label = figure.substr(0, width);
+  label.insert(0, width - label.size(), ' ');
   return label;
 }
 

@@ -83,8 +83,9 @@ std::string help_text(const session::Profile& p) {
        "  --help      izpiši to pomoč\n"
        "  --version   izpiši različico\n\n"
        "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone, pregledovalnik\n"
-       "statistike in zapis o napredku določajo spremenljivke DRUX_DRIVE_A,\n"
-       "DRUX_DRIVE_C, DRUX_VIEWER in DRUX_HISTORY; vse o njih pove man "_cp;
+       "statistike, zapis o napredku in ciljni delež napak določajo spremenljivke\n"
+       "DRUX_DRIVE_A, DRUX_DRIVE_C, DRUX_VIEWER, DRUX_HISTORY in DRUX_ERROR_TARGET;\n"
+       "vse o njih pove man "_cp;
   t += name;
   t += ".\n";
   return t;

@@ -346,6 +346,11 @@ struct KeySums {
   // Each row as read: newest first when the file is read backwards.
   std::array<std::vector<KeyObservation>, 256> rows{};
   bool newest_first = false;
+  // The days the rows were typed on, each once.
+  std::vector<long> days;
+  void note_day(long day) {
+    if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
+  }
 
   void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median) {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
@@ -412,6 +417,8 @@ struct Accumulator {
     order_key_rows();
     progress.key_rows = std::move(sums.rows);
     progress.practice_days = std::move(days);
+    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(),
+                                  sums.days.end());
     for (std::size_t key = 0; key < 256; ++key) {
       std::uint64_t total = 0;
       for (auto n : sums.times[key]) total += n;
@@ -522,6 +529,7 @@ bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std
   const auto key = key_figures(fields);
   if (!key) return false;
   sums.add(key->ch, key->hits, key->misses, key->median);
+  sums.note_day(day);
   return true;
 }
 
@@ -548,30 +556,11 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return;
   LinesBackwards lines(f.fd, st.st_size);
   std::vector<ExerciseRow> newest_first;
-  std::vector<long> earlier_days;
   std::vector<std::string> fields;
   std::string_view line;
-  // The last exercises, then on as long as the days before them run on
-  // without a gap, for the streak.
-  std::optional<long> run_oldest;
-  bool run_over = false;
-  while (st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line)) {
-    const auto row = exercise_of(line, filter, fields);
-    if (!row) continue;
-    if (!run_over) {
-      if (!run_oldest || row->day >= *run_oldest - 1)
-        run_oldest = std::min(run_oldest.value_or(row->day), row->day);
-      else
-        run_over = true;
-    }
-    if (newest_first.size() < static_cast<std::size_t>(kRecentExercises))
-      newest_first.push_back(*row);
-    else if (!run_over)
-      earlier_days.push_back(row->day);
-    else
-      break;
-  }
-  acc.days = std::move(earlier_days);
+  while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
+         st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
+    if (auto row = exercise_of(line, filter, fields)) newest_first.push_back(std::move(*row));
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) acc.add_exercise(*it);
 }
 

@@ -162,8 +162,8 @@ struct Progress {
   // The same rows one by one, oldest first, for the coach's estimate.
   std::array<std::vector<KeyObservation>, 256> key_rows{};
   std::vector<ExercisePoint> recent;  // oldest first, at most 40
-  // The days (since 1970-01-01) of the learner's exercises read: the
-  // recent ones and, before them, as far back as a run of days goes on.
+  // The days (since 1970-01-01) the learner typed on, as far as the rows
+  // read tell: those of the recent exercises and of the key rows' window.
   std::vector<long> practice_days;
   long today = 0;
   bool any_key_record() const;

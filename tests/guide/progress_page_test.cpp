@@ -283,7 +283,7 @@ TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
   for (int row = 14; row <= 22; ++row) EXPECT_EQ(h.text(36, row, 1) != " ", true) << row;
   EXPECT_EQ(h.text(3, 15, 9), str("»?«      "_cp));
   EXPECT_EQ(h.text(3, 16, 26).substr(0, 1), "f");
-  EXPECT_EQ(h.text(3, 22, 24), "Dni vaje zapored: 9999  ");
+  EXPECT_EQ(h.text(3, 22, 24), "Dni vaje zapored: 9999+ ");
 }
 
 // The whole road of a record: keys judged, rows written, read back,
