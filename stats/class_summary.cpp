@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "content/practice_text.h"
+#include "platform/cp852.h"
 #include "stats/learner_name.h"
 
 namespace drux::stats {
@@ -138,18 +139,23 @@ struct Learner {
 };
 
 struct Reader {
+  explicit Reader(const ClassOptions& o) : options(o) {}
   const ClassOptions& options;
   ClassSummary out;
   std::vector<Learner> learners;
   std::unordered_map<std::string, std::size_t> index;
   std::vector<std::string> fields;
-  // Rows come in runs of one learner: the last one found is looked at first.
-  std::string last_account, last_name;
+  // Rows come in runs of one learner: the last one found is looked at
+  // first, by the name as the file spells it, so that a run costs no
+  // conversion.
+  std::string last_account, last_utf8, last_name;
   std::size_t last_learner = 0;
   bool have_last = false;
 
-  std::size_t learner_of(const std::string& account, const std::string& name) {
-    if (have_last && account == last_account && name == last_name) return last_learner;
+  // The learner of a row; `last_name` is then the name in code page 852.
+  std::size_t learner_of(const std::string& account, const std::string& utf8_name) {
+    if (have_last && account == last_account && utf8_name == last_utf8) return last_learner;
+    std::string name = cp852::from_utf8(utf8_name);
     std::string match = learner_match_key(name);
     std::string id =
         options.by_account && !account.empty() ? account + '\n' : account + '\t' + match;
@@ -165,7 +171,8 @@ struct Reader {
     if (std::find(spellings.begin(), spellings.end(), name) == spellings.end())
       spellings.push_back(name);
     last_account = account;
-    last_name = name;
+    last_utf8 = utf8_name;
+    last_name = std::move(name);
     last_learner = it->second;
     have_last = true;
     return it->second;
@@ -187,11 +194,11 @@ struct Reader {
     if (s.last_day == 0 || !(done < Done{s.last_day, s.last_second, 0, 0})) {
       s.last_day = r.day;
       s.last_second = r.second_of_day;
-      s.name = r.learner;
+      s.name = last_name;
       s.last_program = r.program;
       s.last_exercise = r.exercise;
       // An account counted as one learner goes by the name it typed last.
-      if (options.by_account && !s.account.empty()) s.match = learner_match_key(r.learner);
+      if (options.by_account && !s.account.empty()) s.match = learner_match_key(last_name);
       if (s.exercises_file != file) {
         s.exercises_file = file;
         s.keys_file = file.parent_path() / kKeyFile;
@@ -314,7 +321,7 @@ bool one_letter_apart(std::string_view a, std::string_view b) {
 
 ClassSummary summarise_class(const std::vector<std::filesystem::path>& folders,
                              const ClassOptions& options) {
-  Reader reader{options, {}, {}, {}, {}, {}, {}, 0, false};
+  Reader reader(options);
   // Exercise files first: a learner's latest drive A is known before the
   // key rows come.
   std::vector<std::pair<std::filesystem::path, bool>> order;

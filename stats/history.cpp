@@ -225,15 +225,23 @@ class LinesBackwards {
 // RFC 4180 fields of one line; false when the quoting is broken. A quoted
 // field that put_field marked as text with an apostrophe loses it.
 bool split_fields(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
+  // The strings of the line before are used again: a file of millions of
+  // rows then costs no string made and dropped per field.
+  std::size_t n = 0;
+  const auto done = [&](bool whole) {
+    fields.resize(n);
+    return whole;
+  };
   std::size_t i = 0;
   for (;;) {
-    if (fields.size() == kMaxFields) return false;
-    std::string field;
+    if (n == kMaxFields) return done(false);
+    if (n == fields.size()) fields.emplace_back();
+    std::string& field = fields[n++];
+    field.clear();
     if (i < line.size() && line[i] == '"') {
       ++i;
       for (;;) {
-        if (i >= line.size()) return false;
+        if (i >= line.size()) return done(false);
         if (line[i] == '"') {
           if (i + 1 < line.size() && line[i + 1] == '"') {
             field += '"';
@@ -245,17 +253,18 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields) {
         }
         field += line[i++];
       }
-      if (i < line.size() && line[i] != ',') return false;
+      if (i < line.size() && line[i] != ',') return done(false);
       if (field.starts_with('\'') && reads_as_formula(field)) field.erase(0, 1);
     } else {
-      const auto comma = line.find(',', i);
-      const auto end = comma == std::string_view::npos ? line.size() : comma;
-      field.assign(line.substr(i, end - i));
-      if (field.find('"') != std::string::npos) return false;
+      // One pass for the comma and a stray quote: most fields are a few
+      // characters, shorter than a call to look for either.
+      std::size_t end = i;
+      for (; end < line.size() && line[end] != ','; ++end)
+        if (line[end] == '"') return done(false);
+      field.assign(line.data() + i, end - i);
       i = end;
     }
-    fields.push_back(std::move(field));
-    if (i >= line.size()) return true;
+    if (i >= line.size()) return done(true);
     ++i;  // the comma
   }
 }
@@ -417,8 +426,7 @@ struct Accumulator {
     order_key_rows();
     progress.key_rows = std::move(sums.rows);
     progress.practice_days = std::move(days);
-    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(),
-                                  sums.days.end());
+    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(), sums.days.end());
     for (std::size_t key = 0; key < 256; ++key) {
       std::uint64_t total = 0;
       for (auto n : sums.times[key]) total += n;
@@ -806,7 +814,7 @@ std::optional<ExerciseRecord> parse_exercise_row(std::string_view line,
   r.seconds = figures->seconds;
   r.gross_speed = figures->gross_speed;
   r.program = std::move(fields[2]);
-  r.learner = cp852::from_utf8(fields[3]);
+  r.learner = std::move(fields[3]);
   if (fields.size() > kExerciseColumns) r.account = std::move(fields[kExerciseColumns]);
   return r;
 }
@@ -822,7 +830,7 @@ std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::s
   r.hits = key->hits;
   r.misses = key->misses;
   r.median_ms = key->median;
-  r.learner = cp852::from_utf8(fields[3]);
+  r.learner = std::move(fields[3]);
   if (fields.size() > kKeyColumns) r.account = std::move(fields[kKeyColumns]);
   return r;
 }

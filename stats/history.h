@@ -210,7 +210,7 @@ struct ExerciseRecord {
   long day = 0;
   int second_of_day = 0;
   std::string program;
-  std::string learner;  // code page 852, as typed
+  std::string learner;  // UTF-8, as the file spells it
   int exercise = 0;
   int work_mode = 0;
   int strokes = 0;
@@ -223,7 +223,7 @@ struct ExerciseRecord {
 // A row of DRUXTIPK.CSV as read back.
 struct KeyRecord {
   long day = 0;
-  std::string learner;  // code page 852, as typed
+  std::string learner;  // UTF-8, as the file spells it
   char ch = ' ';        // code page 852
   std::uint32_t hits = 0;
   std::uint32_t misses = 0;
