@@ -183,8 +183,8 @@ void check_practice(const content::PracticeText& p, const std::vector<std::strin
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& line = p.lines[i];
     SCOPED_TRACE(cp852::to_utf8(line));
-    EXPECT_GE(line.size(), content::kPracticeLineMin);
-    EXPECT_LE(line.size(), content::kPracticeLineMax);
+    EXPECT_GE(line.size(), 55u);
+    EXPECT_LE(line.size(), 76u);
     for (char c : line) EXPECT_TRUE(taught_chars.count(c)) << "untaught " << int(c);
     // The parts, joined as the course joins them, are the line: two blanks
     // between phrases, one after a full stop or between the words of a list.
