@@ -301,7 +301,7 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
     if (i % 3 == 0) tally.count_miss('d', now += 300);
   }
   tally.count_miss('j', now += 300);
-  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12};
+  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12, ""};
   ASSERT_TRUE(stats::write_history(drives, stamp, {1, 135, 15, 30.0, 270.0, ""},
                                    stats::char_figures(tally)));
   const std::vector<std::string> taught = {"fff jjj ddd fjd"};
