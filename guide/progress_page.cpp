@@ -41,12 +41,15 @@ constexpr int cap_top(KeyRow row) {
 constexpr int kSpaceBarTop = 10;
 static_assert(kSpaceBarTop + 2 == kKeyboardTop + kKeyboardRows - 1);
 
-// Beside the space bar: the colours of the estimate on the right, the caps
-// without an estimate on the left.
-constexpr int kBandLegendColumn = 63;
-constexpr int kBandLegendTop = 10;
-constexpr int kNoEstimateColumn = 3;
-constexpr int kNoEstimateRow = 11;
+// Beside the space bar, in its two lower rows (the row above holds the
+// lower caps' last line): the caps without an estimate and the lowest band
+// on the left, the two higher bands on the right.
+struct LegendPlace {
+  int column, row;
+};
+constexpr LegendPlace kNoEstimatePlace{3, 11};
+constexpr LegendPlace kBandPlaces[] = {{3, 12}, {62, 11}, {62, 12}};
+static_assert(kSpaceBarTop + 1 == 11 && kSpaceBarTop + 2 == 12);
 
 constexpr int kUpperRuleRow = 13;
 constexpr int kPanelTop = 14;
@@ -232,17 +235,16 @@ void draw_legend(Console& con) {
       {RateBand::high, " nad 6 %"_cp},
   };
   const auto page = con.colours().page;
-  int row = kBandLegendTop;
-  for (const auto& e : kEntries) {
-    const Look look = look_of(con, e.band, false);
-    put_at(con, kBandLegendColumn, row++, look.attribute, interior(' ', look));
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    const Look look = look_of(con, kEntries[i].band, false);
+    put_at(con, kBandPlaces[i].column, kBandPlaces[i].row, look.attribute, interior(' ', look));
     con.set_attribute(page);
-    con.put_string(e.text);
+    con.put_string(kEntries[i].text);
   }
   // A key without an estimate keeps its usual colours: a home key's and
   // any other's.
-  put_at(con, kNoEstimateColumn, kNoEstimateRow, look_of(con, RateBand::none, true).attribute,
-         "  ");
+  put_at(con, kNoEstimatePlace.column, kNoEstimatePlace.row,
+         look_of(con, RateBand::none, true).attribute, "  ");
   con.set_attribute(look_of(con, RateBand::none, false).attribute);
   con.put_string("  ");
   con.set_attribute(page);
@@ -380,6 +382,7 @@ void draw_weakest(Console& con, const ProgressView& view) {
   }
   put_at(con, kPanelLeft, kTargetRow, page,
          "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
+  if (view.streak_days < 0) return;  // no one learner's page
   char streak[32];
   // The record is read back only so far: a longer streak is at least that.
   std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d%s", std::min(view.streak_days, 9999),
@@ -526,6 +529,7 @@ std::string next_step_text(const ProgressView& view) {
     return std::string(number);
   };
   switch (n.advice) {
+    case stats::Advice::none: return {};
     case stats::Advice::finish_exercise:
       return "Natipkaj vajo " + exercise() + " do konca, potem bo tu nasvet za naprej.";
     case stats::Advice::practise_keys:
