@@ -299,38 +299,6 @@ std::string percent_sign(double rate) {
   return percent_text(rate) + " %";
 }
 
-// A key as a learner reads it in a sentence: a letter or a digit as itself,
-// a sign by its name, since a lone comma or quote between commas is lost.
-std::string key_name(char key) {
-  struct Name {
-    char key;
-    std::string_view name;
-  };
-  static constexpr Name kNames[] = {
-      {' ', "preslednica"_cp}, {',', "vejica"_cp},   {'.', "pika"_cp},     {'-', "vezaj"_cp},
-      {'"', "narekovaj"_cp},   {'\'', "opuščaj"_cp}, {';', "podpičje"_cp}, {':', "dvopičje"_cp},
-      {'?', "vprašaj"_cp},     {'!', "klicaj"_cp},   {'(', "oklepaj"_cp},  {')', "zaklepaj"_cp},
-      {'/', "poševnica"_cp},   {'+', "plus"_cp},     {'*', "zvezdica"_cp}, {'=', "enačaj"_cp},
-  };
-  for (const auto& n : kNames)
-    if (n.key == key) return std::string(n.name);
-  const auto code = static_cast<unsigned char>(key);
-  if (code >= 0x80 || std::isalnum(code)) return std::string(1, key);
-  // A control byte would move the cursor or sound the bell, not show.
-  const char shown = code < 0x20 || code == 0x7F ? '?' : key;
-  return std::string("»"_cp) + shown + std::string("«"_cp);
-}
-
-// "č", "č in ž", "č, ž in l".
-std::string key_list(std::string_view keys) {
-  std::string text;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0) text += i + 1 == keys.size() ? " in " : ", ";
-    text += key_name(keys[i]);
-  }
-  return text;
-}
-
 // The trend as an arrow: down is fewer misses.
 char trend_arrow(stats::Trend trend) {
   switch (trend) {
@@ -570,6 +538,38 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
+
+// A key as a learner reads it in a sentence: a letter or a digit as itself,
+// a sign by its name, since a lone comma or quote between commas is lost.
+std::string key_name(char key) {
+  struct Name {
+    char key;
+    std::string_view name;
+  };
+  static constexpr Name kNames[] = {
+      {' ', "preslednica"_cp}, {',', "vejica"_cp},   {'.', "pika"_cp},     {'-', "vezaj"_cp},
+      {'"', "narekovaj"_cp},   {'\'', "opuščaj"_cp}, {';', "podpičje"_cp}, {':', "dvopičje"_cp},
+      {'?', "vprašaj"_cp},     {'!', "klicaj"_cp},   {'(', "oklepaj"_cp},  {')', "zaklepaj"_cp},
+      {'/', "poševnica"_cp},   {'+', "plus"_cp},     {'*', "zvezdica"_cp}, {'=', "enačaj"_cp},
+  };
+  for (const auto& n : kNames)
+    if (n.key == key) return std::string(n.name);
+  const auto code = static_cast<unsigned char>(key);
+  if (code >= 0x80 || std::isalnum(code)) return std::string(1, key);
+  // A control byte would move the cursor or sound the bell, not show.
+  const char shown = code < 0x20 || code == 0x7F ? '?' : key;
+  return std::string("»"_cp) + shown + std::string("«"_cp);
+}
+
+// "č", "č in ž", "č, ž in l".
+std::string key_list(std::string_view keys) {
+  std::string text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) text += i + 1 == keys.size() ? " in " : ", ";
+    text += key_name(keys[i]);
+  }
+  return text;
+}
 
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);
