@@ -61,8 +61,7 @@ run() {
 
   # The cursor stayed on Ana (the first row before): ENTER shows her page.
   e2e_key "$s" Enter
-  flows_expect "$s" "ENTER: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
-  sleep 0.3
+  flows_expect "$s" "ENTER: no progress page" flows_wait_progress "$s" || return
   flows_snapshot "$s" >"$E2E_TMP/class.page"
 
   # Her own F11 in drux, on her drive A, logged in as she logs in, back at
@@ -75,7 +74,6 @@ run() {
   e2e_key "$l" Enter
   flows_expect "$l" "not at exercise 33" e2e_wait_for "$l" "VAJA=033" || return
   flows_open_progress "$l" || return
-  sleep 0.3
   flows_snapshot "$l" >"$E2E_TMP/f11.page"
   if cmp -s "$E2E_TMP/class.page" "$E2E_TMP/f11.page"; then
     e2e_ok "$s" "ENTER draws Ana's page as her F11 does"
