@@ -85,6 +85,10 @@ Parsed parse_options(const std::vector<std::string>& args) {
   }
   if (o.from && o.days)
     p.error = "--od in --dni skupaj ne gresta";
+  else if (o.from && o.to && *o.from > *o.to)
+    // Reversed, the period is empty and the screen would say the folders
+    // hold no record at all.
+    p.error = "datum pri --od je kasnejši od datuma pri --do";
   else if (o.folders.empty() && !o.help && !o.version)
     p.error = "navedi vsaj eno mapo";
   return p;

@@ -280,6 +280,7 @@ TEST(ClassOptions, DatesPeriodsAndMistakes) {
   const auto [first, last] = classroom::period_of(p.options, {1, 1, 2030});
   EXPECT_EQ(last, day(2026, 12, 20));
   EXPECT_EQ(first, day(2026, 12, 14));
+  EXPECT_EQ(classroom::parse_options({"--od", "2026-01-02", "--do", "2.1.2026", "x"}).error, "");
   const auto all = classroom::parse_options({"--po-racunu", "x"});
   EXPECT_TRUE(all.options.by_account);
   EXPECT_EQ(classroom::period_of(all.options, {22, 12, 2026}),
@@ -290,7 +291,8 @@ TEST(ClassOptions, DatesPeriodsAndMistakes) {
                                              {"--dni", "0", "x"},
                                              {"--od", "x", "y"},
                                              {"--kaj", "x"},
-                                             {"--od", "2026-01-01", "--dni", "3", "x"}})
+                                             {"--od", "2026-01-01", "--dni", "3", "x"},
+                                             {"--do", "2026-01-01", "--od", "2026-01-02", "x"}})
     EXPECT_NE(classroom::parse_options(wrong).error, "") << (wrong.empty() ? "" : wrong[0]);
 }
 
