@@ -47,13 +47,13 @@ std::string iso_date(long day) {
   return buffer;
 }
 
-// A cell of the reports: the screen's text but for the date, which the
-// reports give whole.
+// A cell of the reports: the screen's text but for the date and the
+// figures, which the reports give whole.
 std::string report_cell(const stats::LearnerSummary& l, Column c) {
   if (c == Column::last) return iso_date(l.last_day);
   if (c == Column::name) return utf8(l.name);
   if (c == Column::weak) return utf8(l.weak_keys);
-  return utf8(cell_text(l, c));
+  return utf8(cell_text(l, c, kReportCellWidth));
 }
 
 const char* kStyle = R"(
@@ -270,22 +270,31 @@ std::string html_report(const stats::ClassSummary& summary, const ReportContext&
 
 std::string csv_report(const stats::ClassSummary& summary) {
   std::string out;
-  const auto line = [&](const std::vector<std::string>& cells) {
+  // Figures are the program's own and go in bare, so that a change of
+  // -1.5 stays a number the spreadsheet can sort; text is guarded.
+  const auto line = [&](const std::vector<std::string>& cells, const std::vector<bool>& figures) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i > 0) out += ',';
-      stats::put_csv_field(out, cells[i]);
+      if (i < figures.size() && figures[i])
+        out += cells[i];
+      else
+        stats::put_csv_field(out, cells[i]);
     }
     out += "\r\n";
   };
   std::vector<std::string> heading;
-  for (const auto& spec : columns()) heading.push_back(utf8(spec.title));
+  std::vector<bool> figures;
+  for (const auto& spec : columns()) {
+    heading.push_back(utf8(spec.title));
+    figures.push_back(spec.right);
+  }
   heading.push_back("Račun");
-  line(heading);
+  line(heading, {});
   const auto row = [&](const stats::LearnerSummary& l) {
     std::vector<std::string> cells;
     for (const auto& spec : columns()) cells.push_back(report_cell(l, spec.column));
     cells.push_back(l.account);
-    line(cells);
+    line(cells, figures);
   };
   for (const auto& l : summary.learners) row(l);
   row(class_row(summary));

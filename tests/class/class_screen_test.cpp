@@ -257,6 +257,34 @@ TEST(ClassReport, NamesAreEscapedInHtmlAndQuotedAsTextInCsv) {
   EXPECT_FALSE(std::regex_search(csv, bare_lf));
 }
 
+// Whatever does not fit its cells is shown as near as the cells allow, and
+// the reports, which are not bound to cells, give it whole.
+TEST(ClassTable, FiguresTooWideForTheirCellsLoseDecimalsFirstAndReportsKeepThemWhole) {
+  stats::LearnerSummary l;
+  l.name = "Ana";
+  l.minutes_30 = 12345;
+  l.error_percent = 100.0;
+  l.error_change = -10.3;
+  l.speed_change = -1500;
+  using classroom::Column;
+  const struct {
+    Column column;
+    std::string screen, report;
+  } cases[] = {
+      {Column::minutes_30, "9999", "12345"},
+      {Column::errors, "100", "100.0"},
+      {Column::error_change, "-10", "-10.3"},
+      {Column::speed_change, "-999", "-1500"},
+  };
+  stats::ClassSummary s;
+  s.learners.push_back(l);
+  const std::string csv = classroom::csv_report(s);
+  for (const auto& c : cases) {
+    EXPECT_EQ(classroom::cell_text(l, c.column), c.screen) << c.report;
+    EXPECT_NE(csv.find("," + c.report + ","), std::string::npos) << c.report << "\n" << csv;
+  }
+}
+
 TEST(ClassReport, CsvRowsMatchTheTable) {
   const auto root = screen_class("class-csv");
   const auto s = summary_of(root);
