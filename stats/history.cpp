@@ -911,6 +911,7 @@ std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::s
   if (!day || !key) return std::nullopt;
   KeyRecord r;
   r.day = *day;
+  r.second_of_day = parse_clock(fields[1]).value_or(0);
   r.ch = key->ch;
   r.hits = key->hits;
   r.misses = key->misses;

@@ -225,6 +225,7 @@ struct ExerciseRecord {
 // A row of DRUXTIPK.CSV as read back.
 struct KeyRecord {
   long day = 0;
+  int second_of_day = 0;  // 0 when the time does not read
   std::string learner;  // UTF-8, as the file spells it
   char ch = ' ';        // code page 852
   std::uint32_t hits = 0;
