@@ -211,10 +211,19 @@ void draw_class_screen(Console& con, const stats::ClassSummary& summary,
   draw_prompt(con);
 }
 
-stats::ProgressView class_keyboard_view(const stats::ClassSummary& summary) {
+// The class's keyboard: every key the class typed, its weak keys, the
+// target; no learner's next step or streak.
+stats::ProgressView class_keyboard_view(const stats::ClassSummary& summary, double error_target) {
   stats::ProgressView view;
   view.progress.keys = summary.keys;
   view.keys = summary.estimates;
+  std::string typed;
+  for (int k = 0; k < 256; ++k)
+    if (view.keys[static_cast<std::size_t>(k)].strokes > 0) typed += static_cast<char>(k);
+  view.weakest = stats::weakest_keys(view.keys, typed, error_target, stats::kWeakListed);
+  view.error_target = error_target;
+  view.next.advice = stats::Advice::none;
+  view.streak_days = -1;
   return view;
 }
 
@@ -276,7 +285,7 @@ bool handle_key(Console& con, const stats::ClassSummary& summary, ScreenState& s
       break;
     }
     case 't':
-    case 'T': guide::show_progress_page(con, class_keyboard_view(summary)); break;
+    case 'T': guide::show_progress_page(con, class_keyboard_view(summary, error_target)); break;
     default: con.beep(); break;
   }
   if (state.row < 0) state.row = 0;

@@ -46,9 +46,9 @@ run() {
   before=$(flows_snapshot "$s")
   flows_open_progress "$s" || return
   local red green
-  # The legend beside the space bar: green on row 10, red on row 12.
+  # The legend beside the space bar: green and red on its last row.
   red=$(flows_middle_bg "$s" 12 "▓ ▓")
-  green=$(flows_middle_bg "$s" 10 "░ ░")
+  green=$(flows_middle_bg "$s" 12 "░ ░")
   [[ $red != none && $green != none && $red != "$green" ]] ||
     e2e_fail "$s" "the legend's colours: red $red, green $green"
   [[ $(flows_middle_bg "$s" 7 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 7)"
