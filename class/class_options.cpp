@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "class/class_options.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "stats/history.h"
@@ -111,6 +112,13 @@ bool inside_any(const std::filesystem::path& file,
     if (!relative.empty() && *relative.begin() != "..") return true;
   }
   return false;
+}
+
+bool names_a_record(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The record's names without the drive: "A:\\".
+  return name == stats::kExerciseHistoryName.substr(3) || name == stats::kKeyHistoryName.substr(3);
 }
 
 std::string help_text() {

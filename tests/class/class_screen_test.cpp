@@ -331,6 +331,10 @@ TEST(ClassOptions, ReportsNeverGoIntoTheLearnersFolders) {
   EXPECT_TRUE(classroom::inside_any(root / "razred/../razred/y.csv", {root / "razred"}));
   EXPECT_FALSE(classroom::inside_any(root / "porocilo.html", {root / "razred"}));
   EXPECT_FALSE(classroom::inside_any(root / "razred2/x.html", {root / "razred"}));
+  for (const char* record : {"/srv/7b/eva/DRUXZGOD.CSV", "druxtipk.csv", "A/DruxZgod.Csv"})
+    EXPECT_TRUE(classroom::names_a_record(record)) << record;
+  for (const char* report : {"razred.csv", "DRUXZGOD.CSV.html", "/tmp/DRUXZGOD"})
+    EXPECT_FALSE(classroom::names_a_record(report)) << report;
 }
 
 }  // namespace
