@@ -285,6 +285,32 @@ TEST(ClassTable, FiguresTooWideForTheirCellsLoseDecimalsFirstAndReportsKeepThemW
   }
 }
 
+TEST(ClassReport, NoControlCharacterOfALearnersFilesReachesAReportOrANote) {
+  // An account edited into the record and a folder named to clear the
+  // teacher's screen and retitle the window, in the notes on stderr.
+  const auto root = temp_folder("class-control-characters");
+  const std::string attack = "\x1b]0;x\x07\x1b[2J";
+  append_text(
+      root / "a" / "DRUXZGOD.CSV",
+      kExerciseHeader +
+          exercise_line("2026-12-01", "10:00:00", "DRUX", "Eva", 1, 100, 1, 60, 100, attack) +
+          exercise_line("2026-12-01", "10:00:00", "DRUX", "Eva", 1, 100, 1, 60, 100, "eva"));
+  append_text(root / attack / "DRUXZGOD.CSV", kExerciseHeader + "2026-12-01,10:00\r\n");
+  const auto s = summary_of(root);
+  ASSERT_EQ(s.duplicates.size(), 1u);
+  ASSERT_EQ(s.malformed_rows.size(), 1u);
+  const auto clean = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F;
+    });
+  };
+  EXPECT_TRUE(clean(classroom::csv_report(s)));
+  EXPECT_TRUE(clean(classroom::html_report(s, {{root}, 0, day(2026, 12, 22), 0.03})));
+  const auto notes = classroom::report_notes(s);
+  ASSERT_FALSE(notes.empty());
+  for (const auto& note : notes) EXPECT_TRUE(clean(note)) << note;
+}
+
 TEST(ClassReport, CsvRowsMatchTheTable) {
   const auto root = screen_class("class-csv");
   const auto s = summary_of(root);
