@@ -87,7 +87,7 @@ TEST(ClassScreen, RowsFiguresClassRowAndNotes) {
   // Frame corners and the title.
   EXPECT_EQ(sc.row(1).substr(0, 1), str("╔"_cp));
   EXPECT_EQ(sc.row(25).substr(79, 1), str("╝"_cp));
-  EXPECT_NE(sc.row(1).find(str(" RAZRED: 4 učencev "_cp)), std::string::npos);
+  EXPECT_NE(sc.row(1).find(str(" RAZRED: 4 učenci "_cp)), std::string::npos);
   //                 Učenec    vaja     dn  min dn  min DRX DR2 MKR MLV u/m  +/- nap%  +/- cilj tip
   EXPECT_EQ(
       sc.row(4),
