@@ -609,7 +609,7 @@ bool newer_row_near_start(int fd, std::int64_t end, const RowFilter& filter, std
   std::string_view rest = block;
   for (auto nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
     const auto row = exercise_of(trimmed(rest.substr(0, nl), false), filter, fields);
-    if (row && row->when > when) return true;
+    if (row && row->day <= filter.last_day && row->when > when) return true;
     rest.remove_prefix(nl + 1);
   }
   return false;
@@ -629,8 +629,14 @@ void read_newest_exercises(int fd, const RowFilter& filter, std::vector<Exercise
   LinesForwards lines(fd);
   std::vector<std::string> fields;
   std::string_view line;
+  std::int64_t before = 0;  // of the last row not dated after today
   while (lines.next(line))
     if (auto row = exercise_of(line, filter, fields)) {
+      // A clock ahead: the row stays after the one the file has before it.
+      if (row->day > filter.last_day)
+        row->when = before;
+      else
+        before = row->when;
       out.push_back(std::move(*row));
       if (out.size() >= 4 * keep) trim();
     }
@@ -645,17 +651,23 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   std::vector<ExerciseRow> newest_first;
   std::vector<std::string> fields;
   std::string_view line;
+  // A row dated after today is a clock ahead, not a row out of order: it
+  // keeps its place in the file.
   bool in_order = true;
+  std::optional<std::int64_t> oldest;
   while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
          st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
     if (auto row = exercise_of(line, filter, fields)) {
-      if (!newest_first.empty() && row->when > newest_first.back().when) in_order = false;
+      if (row->day <= filter.last_day) {
+        if (oldest && row->when > *oldest) in_order = false;
+        oldest = row->when;
+      }
       newest_first.push_back(std::move(*row));
     }
   // Rows left unread at the start that are newer than those read: the file
   // was sorted newest first, or an older one was appended to it.
-  if (in_order && !newest_first.empty() && lines.unread_end() > 0)
-    in_order = !newer_row_near_start(f.fd, lines.unread_end(), filter, newest_first.back().when);
+  if (in_order && oldest && lines.unread_end() > 0)
+    in_order = !newer_row_near_start(f.fd, lines.unread_end(), filter, *oldest);
   if (!in_order) {
     read_newest_exercises(f.fd, filter, newest_first);
     // Now oldest first.

@@ -784,6 +784,16 @@ TEST_F(HistoryFiles, RowsSortedNewestFirstOrAnOlderFileAppendedShowTheSamePage) 
         EXPECT_EQ(got.key_rows[key][i].misses, want.key_rows[key][i].misses) << key << i;
     }
   }
+
+  // A clock years ahead on one day is no disorder: that exercise keeps its
+  // place, and the newest is still the last one typed.
+  auto ahead = exercises;
+  ahead[50].replace(0, 10, "2099-12-31");
+  const Progress got = page(ahead, keys);
+  ASSERT_EQ(got.recent.size(), 40u);
+  for (std::size_t i = 0; i < want.recent.size(); ++i)
+    EXPECT_DOUBLE_EQ(got.recent[i].gross_speed, want.recent[i].gross_speed) << i;
+  EXPECT_EQ(got.recent[30].date.year, 2099);
 }
 
 TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
