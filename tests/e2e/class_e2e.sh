@@ -25,7 +25,7 @@ start() { e2e_start "$s" "$(e2e_program drux-razred)" "$class"; }
 
 run() {
   start || { e2e_fail "$s" "tmux did not start"; return; }
-  flows_expect "$s" "no class screen" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  flows_expect "$s" "no class screen" e2e_wait_for "$s" "RAZRED: 4 učenci" || return
   local want
   want="║Ana       $(short 0)  4    4  4    4  33             165       2.5      da   f  ║"
   [[ $(e2e_row "$s" 4) == "$want" ]] || e2e_fail "$s" "Ana's row: $(e2e_row "$s" 4)"
@@ -85,7 +85,7 @@ run() {
 
   # Any key gives the table back; ESC leaves, the full notes on stderr.
   e2e_key "$s" Space
-  flows_expect "$s" "no table after the page" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  flows_expect "$s" "no table after the page" e2e_wait_for "$s" "RAZRED: 4 učenci" || return
   e2e_escape "$s"
   flows_expect "$s" "ESC did not leave" e2e_wait_end "$s" || return
   [[ $(e2e_status "$s") == 0 ]] || e2e_fail "$s" "status $(e2e_status "$s")"
