@@ -30,7 +30,9 @@ void draw_template_window(console::Console& con, const content::ExerciseSet& set
 }  // namespace
 
 void show_practice_keys(console::Console& con, std::string_view keys) {
-  const std::string text = std::string(" Vaja za šibke tipke: "_cp) + guide::key_list(keys);
+  // Built in two steps: clang 14 crashes on the literal in one expression.
+  std::string text(" Vaja za šibke tipke: "_cp);
+  text += guide::key_list(keys);
   con.save_console_state();
   con.set_window(1, 25, 80, 25);
   con.set_attribute(con.colours().help_heading);

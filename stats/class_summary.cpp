@@ -17,6 +17,7 @@
 #include "content/practice_text.h"
 #include "platform/cp852.h"
 #include "stats/learner_name.h"
+#include "stats/record_lines.h"
 
 namespace drux::stats {
 namespace {
@@ -29,60 +30,8 @@ constexpr std::string_view kKeyFile = "DRUXTIPK.CSV";
 // years costs no more memory than one typed for a month.
 constexpr double kKeptStrokes = 40 * kHalfLifeStrokes;
 
-constexpr std::size_t kBlock = 64 * 1024;
 // Longer lines are no rows of ours: skipped as malformed, not held.
 constexpr std::size_t kLongestLine = 1024;
-
-// Lines of a file from its start, read a block at a time.
-class Lines {
- public:
-  explicit Lines(int fd) : fd_(fd) {}
-  // False at the end; a line too long to be a row comes back as one
-  // `too_long` line.
-  bool next(std::string_view& line, bool& too_long) {
-    too_long = false;
-    for (;;) {
-      const char* base = buffer_.data() + used_;
-      const std::size_t left = buffer_.size() - used_;
-      if (const void* nl = std::memchr(base, '\n', left)) {
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-        line = {base, length};
-        used_ += length + 1;
-        too_long = skipping_;
-        skipping_ = false;
-        return true;
-      }
-      if (at_end_) {
-        if (left == 0 && !skipping_) return false;
-        line = {base, left};
-        used_ = buffer_.size();
-        too_long = skipping_;
-        skipping_ = false;
-        return true;
-      }
-      buffer_.erase(0, used_);
-      used_ = 0;
-      if (buffer_.size() > kLongestLine) {
-        skipping_ = true;
-        buffer_.clear();
-      }
-      const std::size_t had = buffer_.size();
-      buffer_.resize(had + kBlock);
-      ssize_t n;
-      do n = ::read(fd_, buffer_.data() + had, kBlock);
-      while (n < 0 && errno == EINTR);
-      buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-      if (n <= 0) at_end_ = true;
-    }
-  }
-
- private:
-  int fd_;
-  std::string buffer_;
-  std::size_t used_ = 0;
-  bool skipping_ = false;
-  bool at_end_ = false;
-};
 
 // One key's recent observations, oldest first, and how many strokes it had
 // in all. A row older than those kept (a learner's rows in two folders, a
@@ -245,7 +194,7 @@ struct Reader {
 
   void read_file(int fd, const std::filesystem::path& path, bool exercises) {
     ++out.files;
-    Lines lines(fd);
+    ForwardLines lines(fd, kLongestLine);
     std::string_view line;
     bool too_long = false;
     long number = 0;

@@ -17,6 +17,7 @@
 #include "platform/cp852.h"
 #include "platform/files.h"
 #include "stats/learner_name.h"
+#include "stats/record_lines.h"
 
 namespace drux::stats {
 namespace {
@@ -121,50 +122,20 @@ std::string_view trimmed(std::string_view line, bool too_long) {
   return line;
 }
 
-// Lines from the start of a file forwards.
+// Lines from the start of a file forwards, without their CR; a line too
+// long to be a row as an empty one.
 class LinesForwards {
  public:
-  explicit LinesForwards(int fd) : fd_(fd) {}
+  explicit LinesForwards(int fd) : lines_(fd, kMaxLine) {}
   bool next(std::string_view& line) {
-    for (;;) {
-      const char* base = buffer_.data() + used_;
-      const std::size_t left = buffer_.size() - used_;
-      if (const void* nl = std::memchr(base, '\n', left)) {
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-        line = trimmed({base, length}, too_long_);
-        used_ += length + 1;
-        too_long_ = false;
-        return true;
-      }
-      if (at_end_) {
-        if (left == 0 && !too_long_) return false;
-        line = trimmed({base, left}, too_long_);
-        used_ = buffer_.size();
-        too_long_ = false;
-        return true;
-      }
-      buffer_.erase(0, used_);
-      used_ = 0;
-      if (buffer_.size() > kMaxLine) {
-        too_long_ = true;
-        buffer_.clear();
-      }
-      const std::size_t had = buffer_.size();
-      buffer_.resize(had + kBlock);
-      ssize_t n;
-      do n = ::read(fd_, buffer_.data() + had, kBlock);
-      while (n < 0 && errno == EINTR);
-      buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-      if (n <= 0) at_end_ = true;
-    }
+    bool too_long = false;
+    if (!lines_.next(line, too_long)) return false;
+    line = trimmed(line, too_long);
+    return true;
   }
 
  private:
-  int fd_;
-  std::string buffer_;
-  std::size_t used_ = 0;
-  bool too_long_ = false;
-  bool at_end_ = false;
+  ForwardLines lines_;
 };
 
 // Lines from the end of a file backwards, the last one first. A line too
