@@ -5,15 +5,18 @@
 #   sh .ci/deps.sh             what building and playing need
 #   sh .ci/deps.sh --test      and what the tests need
 #   sh .ci/deps.sh --package   and what building the Debian package needs
+#   sh .ci/deps.sh --bench     and GNU Typist, which bench/run.sh measures beside
 set -eu
 
 test=false
 package=false
+bench=false
 for arg in "$@"; do
   case $arg in
     --test) test=true ;;
     --package) package=true ;;
-    *) echo "usage: $0 [--test] [--package]" >&2; exit 2 ;;
+    --bench) bench=true ;;
+    *) echo "usage: $0 [--test] [--package] [--bench]" >&2; exit 2 ;;
   esac
 done
 
@@ -42,6 +45,7 @@ if $package; then
   has lintian || need="$need lintian"
   [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 fi
+$bench && { has gtypist || need="$need gtypist"; }
 
 [ -n "$need" ] || exit 0
 as_root=""

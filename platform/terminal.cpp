@@ -351,6 +351,14 @@ TerminalStrings TerminalBackend::strings() const {
     t.show_cursor = "\x1b[?25h";
   }
   t.clear = capability("clear");
+  t.cursor_save = capability("sc");
+  t.cursor_restore = capability("rc");
+  if (t.cursor_save.empty() || t.cursor_restore.empty()) t.cursor_save = t.cursor_restore = {};
+  if (with_parameters("ech", 1) == "\x1b[1X" && with_parameters("ech", kColumns) == "\x1b[80X")
+    t.erase_cells = [](int count) { return ansi_sequence(count, -1, 'X'); };
+  else if (present_string(tigetstr("ech")))
+    t.erase_cells =
+        memoised1(kColumns + 1, [](int count) { return with_parameters("ech", count); });
   t.last_cell_scrolls = flag("am") && !flag("xenl");
   t.depth = depth_;
   t.charset = charset_;
