@@ -66,6 +66,11 @@ class BenchBackend : public platform::HeadlessBackend {
     advance_ticks(whole);
     sleep_ticks_ -= whole;
   }
+  bool wait_for_key(int milliseconds) override {
+    if (key_waiting()) return true;
+    sleep_ms(milliseconds);
+    return key_waiting();
+  }
   void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
                RowSet changed_rows) override {
     if (count_cells) {

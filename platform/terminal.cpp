@@ -197,6 +197,7 @@ class TerminalBackend final : public Backend {
   std::uint32_t ticks() override;
   std::uint64_t milliseconds() override { return shown_ms(); }
   void sleep_ms(int milliseconds) override;
+  bool wait_for_key(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
   void beep() override;
@@ -702,6 +703,17 @@ void TerminalBackend::sleep_ms(int milliseconds) {
   for (Millis now = monotonic_ms(); now < until; now = monotonic_ms())
     poll(nullptr, 0, static_cast<int>(until - now));
   screen_lock_.lock();
+}
+
+bool TerminalBackend::wait_for_key(int milliseconds) {
+  const Millis until = monotonic_ms() + static_cast<Millis>(std::max(0, milliseconds));
+  for (;;) {
+    if (key_waiting()) return true;
+    // Bytes that are no key (a terminal's answers) wake the wait early.
+    const Millis now = monotonic_ms();
+    if (now >= until) return false;
+    wait_for_input(static_cast<int>(until - now));
+  }
 }
 
 Date TerminalBackend::today() {

@@ -8,9 +8,10 @@
 e2e_require_tmux
 
 # The statistics page runs: its time and speeds move on meanwhile, so there
-# the numbers are masked and the attributes, which move with them, left out.
+# the numbers are masked (with the blanks before them, as a speed can lose a
+# digit meanwhile) and the attributes, which move with them, left out.
 running_snapshot() {
-  e2e_screen "$1" | sed -E 's/[0-9]+[.:][0-9.:]+/#/g'
+  e2e_screen "$1" | sed -E 's/ *[0-9]+[.:][0-9.:]+/#/g'
   e2e_cursor "$1"
 }
 
