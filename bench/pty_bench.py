@@ -1126,14 +1126,16 @@ def engine_table(path):
             data = json.load(f)
     except (OSError, ValueError):
         return None
-    head = ("Benchmark", "Time per iteration", "Per key (or refresh)", "Cells changed per key")
+    head = ("Benchmark", "Time per iteration", "Per key (or refresh)", "Cells changed per key",
+            "Bytes per key")
     rows = []
     for b in data.get("benchmarks", []):
         unit = b.get("time_unit", "ns")
         per_key = b.get("per_key", b.get("per_refresh"))
         rows.append((b["name"], f"{b['real_time']:.0f} {unit}",
                      f"{per_key * 1e9:.0f} ns" if per_key is not None else "",
-                     f"{b['cells/key']:.1f}" if "cells/key" in b else ""))
+                     f"{b['cells/key']:.1f}" if "cells/key" in b else "",
+                     f"{b['bytes/key']:.1f}" if "bytes/key" in b else ""))
     return render(head, rows, True)
 
 
@@ -1180,9 +1182,10 @@ def git_commit(repo):
     return head + (" with uncommitted changes" if changed else "")
 
 
-# What follows this heading in RESULTS.md was measured by other means and is
-# kept when the file is written again.
+# What follows these headings in RESULTS.md was measured by other means
+# (bench/classroom.py, by hand) and is kept when the file is written again.
 KEPT_HEADING = "## Measured by hand"
+KEPT_HEADINGS = ("## A classroom", KEPT_HEADING)
 
 
 def write_results(path, res, engine_json):
@@ -1191,8 +1194,9 @@ def write_results(path, res, engine_json):
     try:
         with open(path, encoding="utf-8") as f:
             old = f.read()
-        if KEPT_HEADING in old:
-            kept = old[old.index(KEPT_HEADING):]
+        starts = [old.index(h) for h in KEPT_HEADINGS if h in old]
+        if starts:
+            kept = old[min(starts):]
     except OSError:
         pass
     parts = report(res, True)
