@@ -21,7 +21,6 @@
 
 #include "console/console.h"
 #include "content/exercise_set.h"
-#include "guide/keyboard_guide.h"
 #include "platform/cp852.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -29,6 +28,7 @@
 #include "programs/profiles.h"
 #include "session/editor.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "session/statistics.h"
 #include "stats/counters.h"
@@ -137,17 +137,17 @@ struct Bench {
   BenchBackend backend;
   session::Profile profile = programs::drux_profile();
   console::Console con{backend};
-  session::Engine e{con, profile, guide::screens()};
+  session::Engine e{con, profile};
 
   Bench() {
     e.user_name = "Ana";
     auto blocks = own_exercises();
     e.set = content::course_set(blocks, static_cast<int>(blocks.size()), 0, {});
-    e.set.current_guide_stage = 9;
+    e.set.guide_stage[1] = 9;
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x0F);
     con.clear_window();
-    guide::draw_keyboard_guide(e);
+    session::show_exercise_screen(e);
     con.cursor_hide();
   }
 
@@ -163,12 +163,10 @@ struct Bench {
 
   void clear_line() { session::empty_line(e.ed); }
 
-  const std::string& template_line() const { return e.set.line(e.set.current_line); }
+  const std::string& template_line() const { return e.set.line(e.position.template_line); }
   std::size_t typed() const { return e.ed.typed_line.size(); }
 
-  int first_line_of_exercise() const {
-    return (e.set.current_exercise - 1) * e.set.lines_per_exercise + 1;
-  }
+  int first_line_of_exercise() const { return content::first_line_of(e.set, e.position.exercise); }
 };
 
 // A course run as a learner types it: every line in full with a wrong key
@@ -241,8 +239,8 @@ void BM_Loop_SubmitLine(benchmark::State& state) {
   b.backend.next_key = [&b] {
     auto& e = b.e;
     const int first = b.first_line_of_exercise();
-    e.set.current_line = first;
-    e.set.line_of_exercise = 1;
+    e.position.template_line = first;
+    e.position.line_of_exercise = 1;
     e.ed.typed_line = b.template_line();
     e.ed.cursor_index = static_cast<int>(b.typed());
     return keys::kEnter;
@@ -350,8 +348,8 @@ void BM_SubmitLine(benchmark::State& state) {
   const int first = b.first_line_of_exercise();
   const std::string line = e.set.line(first);
   for (auto _ : state) {
-    e.set.current_line = first;
-    e.set.line_of_exercise = 1;
+    e.position.template_line = first;
+    e.position.line_of_exercise = 1;
     e.ed.typed_line = line;
     e.ed.cursor_index = static_cast<int>(line.size());
     session::submit_line(e);
@@ -363,9 +361,9 @@ BENCHMARK(BM_SubmitLine);
 // template line and clock.
 void BM_DrawKeyboardGuide(benchmark::State& state) {
   Bench b;
-  b.e.set.current_guide_stage = static_cast<int>(state.range(0));
+  b.e.set.guide_stage[1] = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    guide::draw_keyboard_guide(b.e);
+    session::show_exercise_screen(b.e);
     b.con.present();
   }
 }

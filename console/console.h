@@ -149,6 +149,7 @@ class Console {
   bool wait_for_key(int milliseconds);
   platform::Date read_system_date() { return backend_.today(); }
   platform::TimeOfDay read_system_time() { return backend_.now(); }
+  platform::DateTime read_system_date_time() { return backend_.date_time(); }
   void beep() { backend_.beep(); }
   // Sends the buffer to the backend now (done by every wait by itself).
   void present();

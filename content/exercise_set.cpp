@@ -24,21 +24,21 @@ int next_group_start(const ExerciseSet& set, int number) {
   return 1;
 }
 
-void present_exercise(ExerciseSet& set) {
-  if (set.current_exercise >= set.exercise_count || set.current_exercise < 0)
-    set.current_exercise = 0;
-  set.current_line = set.current_exercise * set.lines_per_exercise + 1;
-  ++set.current_exercise;
-  if (!set.has_groups() && set.current_exercise <= kFileExercises)
-    set.current_guide_stage = set.guide_stage[static_cast<std::size_t>(set.current_exercise)];
-  set.line_of_exercise = 1;
+void move_to_exercise(const ExerciseSet& set, Position& at, int number) {
+  at.exercise = number >= 1 && number <= set.exercise_count ? number : 1;
+  at.template_line = first_line_of(set, at.exercise);
+  at.line_of_exercise = 1;
 }
 
-std::optional<int> exercise_index_from_number(const ExerciseSet& set, long number) {
-  if (number < set.exercise_number_base + 1 ||
-      number > set.exercise_number_base + set.exercise_count)
+std::optional<int> exercise_from_shown_number(const ExerciseSet& set, long shown) {
+  if (shown < set.exercise_number_base + 1 || shown > set.exercise_number_base + set.exercise_count)
     return std::nullopt;
-  return static_cast<int>(number - set.exercise_number_base - 1);
+  return static_cast<int>(shown - set.exercise_number_base);
+}
+
+int file_guide_stage(const ExerciseSet& set, int number) {
+  if (number < 1 || number > kFileExercises) return 0;
+  return set.guide_stage[static_cast<std::size_t>(number)];
 }
 
 ExerciseSet course_set(const std::vector<std::array<std::string, 3>>& blocks, int count,
@@ -54,25 +54,6 @@ ExerciseSet course_set(const std::vector<std::array<std::string, 3>>& blocks, in
   set.exercise_number_base = number_base;
   set.group_sizes = std::move(group_sizes);
   return set;
-}
-
-void start_practice(ExerciseSet& set, const std::array<std::string, kLinesPerExercise>& lines) {
-  const int first = (set.current_exercise - 1) * set.lines_per_exercise + 1;
-  for (int i = 0; i < kLinesPerExercise; ++i) {
-    auto& line = set.exercise_lines[static_cast<std::size_t>(first + i)];
-    if (!set.practising) set.practised_lines[static_cast<std::size_t>(i)] = line;
-    line = lines[static_cast<std::size_t>(i)];
-  }
-  set.practising = true;
-}
-
-void end_practice(ExerciseSet& set) {
-  if (!set.practising) return;
-  const int first = (set.current_exercise - 1) * set.lines_per_exercise + 1;
-  for (int i = 0; i < kLinesPerExercise; ++i)
-    set.exercise_lines[static_cast<std::size_t>(first + i)] =
-        std::move(set.practised_lines[static_cast<std::size_t>(i)]);
-  set.practising = false;
 }
 
 }  // namespace drux::content

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exercises a program offers: three template lines each, numbered from 1
-// inside the course, optionally grouped into lesson groups, and the position
-// of the learner in them.
+// inside the course, optionally grouped into lesson groups; and the record of
+// where a learner stands in them, which the session owns.
 #pragma once
 
 #include <array>
@@ -28,23 +28,24 @@ struct ExerciseSet {
   // there are groups (filled by build_group_starts).
   std::vector<int> group_start;
 
-  // Before present_exercise: the 0-based index of the exercise to show;
-  // after it: the 1-based number of the exercise on screen.
-  int current_exercise = 0;
-  int current_line = 1;
-  int line_of_exercise = 1;
-
-  // A practice exercise stands in for the exercise on screen: its lines take
-  // the place of the exercise's own, kept here, and it is numbered 0.
-  bool practising = false;
-  std::array<std::string, kLinesPerExercise> practised_lines{};
-
   // Exercise files only: a guide stage per exercise 1..100 (slot 0 unused).
   std::array<int, kFileExercises + 1> guide_stage{};
-  int current_guide_stage = 0;
   bool has_groups() const { return !group_sizes.empty(); }
 
   const std::string& line(int n) const { return exercise_lines[static_cast<std::size_t>(n)]; }
+};
+
+// Where the learner stands: the exercise on screen and the line being typed.
+struct Position {
+  // The course-local number (1-based) of the exercise on screen.
+  int exercise = 1;
+  // The template line on screen, an index into exercise_lines.
+  int template_line = 1;
+  // The line of the exercise being typed, 1 to lines_per_exercise.
+  int line_of_exercise = 1;
+  // A practice exercise, numbered 0, stands in for the exercise on screen:
+  // its lines take the place of the exercise's own.
+  bool practising = false;
 };
 
 void build_group_starts(ExerciseSet& set);
@@ -56,12 +57,22 @@ int group_of_exercise(const ExerciseSet& set, int number);
 // The course-local number that TAB leads to from exercise `number`.
 int next_group_start(const ExerciseSet& set, int number);
 
-// Makes the exercise at index current_exercise the one on screen (wrapping
-// from exercise_count to the first) and points current_line at its first line.
-void present_exercise(ExerciseSet& set);
+// Puts the learner at the first line of exercise `number`; a number outside
+// the set (one past the last, after the last exercise) is the first.
+void move_to_exercise(const ExerciseSet& set, Position& at, int number);
 
-// The 0-based index of the exercise a learner's number names, if valid.
-std::optional<int> exercise_index_from_number(const ExerciseSet& set, long number);
+// The first template line of exercise `number`, an index into exercise_lines.
+inline int first_line_of(const ExerciseSet& set, int number) {
+  return (number - 1) * set.lines_per_exercise + 1;
+}
+
+// The course-local number of the exercise a learner's number names (as shown,
+// with the base), if valid.
+std::optional<int> exercise_from_shown_number(const ExerciseSet& set, long shown);
+
+// The guide stage an exercise file gives exercise `number`; 0 for a number
+// outside the file.
+int file_guide_stage(const ExerciseSet& set, int number);
 
 // The number of a practice exercise, course-local and shown alike ("000").
 inline constexpr int kPracticeNumber = 0;
@@ -74,15 +85,9 @@ inline int shown_number(const ExerciseSet& set, int course_number) {
 
 // The course-local number of the exercise on screen, kPracticeNumber while
 // a practice exercise stands in for it.
-inline int exercise_on_screen(const ExerciseSet& set) {
-  return set.practising ? kPracticeNumber : set.current_exercise;
+inline int exercise_on_screen(const Position& at) {
+  return at.practising ? kPracticeNumber : at.exercise;
 }
-
-// The practice lines take the place of the lines of the exercise at index
-// current_exercise (the one on screen, once presented); end_practice puts
-// the exercise's own lines back.
-void start_practice(ExerciseSet& set, const std::array<std::string, kLinesPerExercise>& lines);
-void end_practice(ExerciseSet& set);
 
 // A set of `count` exercises from course blocks (each three lines); a block
 // past `count` (a closing record outside the course) is carried too.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "platform/cp852.h"
 #include "platform/drives.h"
@@ -88,8 +89,8 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<
     con.put_string("NE NAJDEM  *.*");
     for (int k = con.read_key(); k != keys::kEnter && k != keys::kEsc; k = con.read_key()) {
     }
-    con.set_foreground(15);
-    con.set_background(0);
+    con.set_foreground(console::kWhite);
+    con.set_background(console::kBlack);
     return std::nullopt;
   }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "guide/code_table.h"
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "platform/cp852_literal.h"
 
@@ -14,10 +15,10 @@ constexpr int kColumns = 14;
 // fourteen columns inside the frame.
 constexpr int kFirstThreeDigitColumn = 4;
 
-constexpr std::uint8_t kFrameAttribute = 0x0F;
-constexpr std::uint8_t kTitleAttribute = 0x70;
+constexpr std::uint8_t kFrameAttribute = console::kWhiteOnBlack;
+constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
 constexpr std::uint8_t kNumberAttribute = 0x03;
-constexpr std::uint8_t kCharacterAttribute = 0x0E;
+constexpr std::uint8_t kCharacterAttribute = console::kYellowOnBlack;
 constexpr std::uint8_t kExplanationAttribute = 0x3B;
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "guide/key_caps.h"
 #include "platform/cp852_literal.h"
@@ -77,8 +78,8 @@ constexpr std::array kArrows{
     ArrowRun{15, 15, 10, "↓"_cp},
 };
 
-constexpr std::uint8_t kLabelAttribute = 0x1F;
-constexpr std::uint8_t kFillAttribute = 0x0B;
+constexpr std::uint8_t kLabelAttribute = console::kWhiteOnBlue;
+constexpr std::uint8_t kFillAttribute = console::kCyanOnBlack;
 
 constexpr auto kFingerLabels = "mez.  prs.  sre.  kaz.              kaz.  sre.  prs.  mez."_cp;
 constexpr int kFingerLabelsColumn = 7;

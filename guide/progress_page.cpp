@@ -8,13 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "content/practice_text.h"
 #include "guide/key_caps.h"
 #include "platform/cp852_literal.h"
+#include "stats/progress_view.h"
 
 namespace drux::guide {
 namespace {
+
+using stats::ProgressView;
+using stats::rate_band;
+using stats::RateBand;
 
 using console::Console;
 
@@ -59,9 +65,9 @@ constexpr int kAgeRow = kErrorTop + kErrorRows;
 static_assert(kAgeRow == kLowerRuleRow - 1);
 static_assert(kBarsColumn + stats::kRecentExercises - 1 < 80);
 
-constexpr std::uint8_t kFrameAttribute = 0x0F;
-constexpr std::uint8_t kTitleAttribute = 0x70;
-constexpr std::uint8_t kSpeedAttribute = 0x0B;
+constexpr std::uint8_t kFrameAttribute = console::kWhiteOnBlack;
+constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
+constexpr std::uint8_t kSpeedAttribute = console::kCyanOnBlack;
 constexpr std::uint8_t kErrorAttribute = 0x0C;
 
 constexpr char kFull = "█"_cp.bytes[0];
@@ -253,6 +259,13 @@ void draw_rule(Console& con, int row, std::string_view joint) {
   con.put_string("╣"_cp);
 }
 
+// A figure wider than its column loses its last cells instead of running
+// over what stands beside it.
+std::string clipped(std::string text, std::size_t width) {
+  if (text.size() > width) text.resize(width);
+  return text;
+}
+
 std::string decimal_comma(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -276,9 +289,11 @@ std::string key_name(char key) {
   };
   for (const auto& n : kNames)
     if (n.key == key) return std::string(n.name);
-  if (static_cast<unsigned char>(key) >= 0x80 || std::isalnum(static_cast<unsigned char>(key)))
-    return std::string(1, key);
-  return std::string("»"_cp) + key + std::string("«"_cp);
+  const auto code = static_cast<unsigned char>(key);
+  if (code >= 0x80 || std::isalnum(code)) return std::string(1, key);
+  // A control byte would move the cursor or sound the bell, not show.
+  const char shown = code < 0x20 || code == 0x7F ? '?' : key;
+  return std::string("»"_cp) + shown + std::string("«"_cp);
 }
 
 struct WeakKey {
@@ -324,11 +339,14 @@ void draw_weakest(Console& con, const stats::Progress& p) {
     std::string name = key_name(k.key);
     name.resize(kNameWidth, ' ');
     put_at(con, 3, row, page, name);
-    con.put_string(decimal_comma("%5.1f %%", stats::miss_percent(k.record)));
-    if (k.record.median_ms)
-      con.put_formatted(" %4u ms", static_cast<unsigned>(*k.record.median_ms));
-    else
+    con.put_string(clipped(decimal_comma("%5.1f %%", stats::miss_percent(k.record)), 7));
+    if (k.record.median_ms) {
+      char ms[16];
+      std::snprintf(ms, sizeof ms, " %4u", static_cast<unsigned>(*k.record.median_ms));
+      con.put_string(clipped(ms, 5) + " ms");
+    } else {
       con.put_string("       -");
+    }
     ++row;
   }
 }
@@ -340,7 +358,11 @@ int scale_for(double top, std::initializer_list<int> steps) {
   return *(steps.end() - 1);
 }
 int speed_scale(double top) {
-  const int fifties = static_cast<int>((std::max(top, 1.0) + 49.999) / 50.0);
+  // Compared so that a NaN takes the smallest scale; the largest holds any
+  // speed a row can have.
+  if (!(top >= 1.0)) top = 1.0;
+  top = std::min(top, stats::kMaxStrokesPerMinute);
+  const int fifties = static_cast<int>((top + 49.999) / 50.0);
   return std::max(1, fifties) * 50;
 }
 
@@ -348,9 +370,11 @@ int speed_scale(double top) {
 // anything above zero shows at least one half step.
 void draw_bar(Console& con, int column, int top, int rows, double value, double scale,
               std::uint8_t attribute) {
-  int steps = static_cast<int>(value / scale * 2 * rows + 0.5);
+  // Limited before it becomes an int: a figure past the scale, or none at
+  // all, must not reach a conversion it overflows.
+  const double height = value / scale * 2 * rows + 0.5;
+  int steps = height >= 0 ? static_cast<int>(std::min(height, 2.0 * rows)) : 0;
   if (value > 0) steps = std::max(steps, 1);
-  steps = std::clamp(steps, 0, 2 * rows);
   for (int r = 0; r < rows; ++r) {
     const int below = 2 * r;  // half steps under this row's cell
     char glyph = ' ';
@@ -385,7 +409,7 @@ void draw_chart(Console& con, const stats::Progress& p) {
   const int errors = scale_for(top_errors, {5, 10, 20, 50, 100});
   char label[16];
   std::snprintf(label, sizeof label, "%5d", speed);
-  draw_scale(con, kSpeedTop, kSpeedRows, label);
+  draw_scale(con, kSpeedTop, kSpeedRows, clipped(label, kAxisColumn - kScaleColumn));
   std::snprintf(label, sizeof label, "%3d %%", errors);
   draw_scale(con, kErrorTop, kErrorRows, label);
 
@@ -442,22 +466,6 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
-
-ProgressView progress_view(stats::Progress progress) {
-  ProgressView view{std::move(progress), {}};
-  view.practice_keys = content::choose_weak_keys(stats::key_scores(view.progress));
-  return view;
-}
-
-RateBand rate_band(const stats::KeyProgress& key) {
-  if (key.hits + key.misses == 0) return RateBand::none;
-  // Compared in whole strokes so that exactly 2 % and 6 % fall in the middle.
-  const std::uint64_t strokes = key.hits + key.misses;
-  const std::uint64_t misses100 = std::uint64_t{key.misses} * 100;
-  if (misses100 < 2 * strokes) return RateBand::low;
-  if (misses100 > 6 * strokes) return RateBand::high;
-  return RateBand::middle;
-}
 
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);

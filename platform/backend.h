@@ -39,6 +39,11 @@ struct TimeOfDay {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+struct DateTime {
+  Date date;
+  TimeOfDay time;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -69,6 +74,9 @@ class Backend {
 
   virtual Date today() = 0;
   virtual TimeOfDay now() = 0;
+  // Both from one reading of the clock: today() and now() called one after
+  // the other around midnight give yesterday's date with today's time.
+  virtual DateTime date_time() = 0;
 
   virtual void beep() = 0;
   // True when the display cannot show colours.

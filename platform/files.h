@@ -5,9 +5,13 @@
 // handed on to an outside program, and every write and close is checked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace drux::platform {
@@ -37,5 +41,30 @@ bool flush_or_undo(std::FILE* file, std::int64_t start);
 
 // Closes `file`; false when what was buffered could not be written.
 bool close_file(std::FILE* file);
+
+// --- Files that many programs append to ------------------------------------
+
+// Opens one of the learner's own files, which every program of a class may
+// append to and a teacher reads: as open_regular_descriptor does, and also
+// refused (−1) when the name is a symbolic link (even one that leads
+// nowhere: nothing is created at its target), when the file has more than
+// one name, or when it is the same file as one of `strangers` (files of
+// other kinds the programs write or read, which it must never become).
+int open_own_file(const std::filesystem::path& file, int access_flags,
+                  std::span<const std::filesystem::path> strangers = {});
+
+// write(2) as append_lines uses it, replaceable so that a test can make a
+// write fall short without filling a disk.
+using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+
+// Appends `lines` (each ending in its line end) to `fd`, opened with
+// O_RDWR and O_APPEND (its last byte is read), under an exclusive lock on the file, each in one
+// write: after `header` when the file is empty, after a CR LF when its last byte is no line end. A
+// write that fails or falls short is cut back to the size the file had before it, so the file stays
+// whole and the next line starts clean; the lines after it are not tried. False when a line was not
+// written or the lock could not be had within a few seconds (a program
+// that holds it that long is not one of ours appending a line).
+bool append_lines(int fd, std::string_view header, std::span<const std::string> lines,
+                  WriteCall write_call = nullptr);
 
 }  // namespace drux::platform

@@ -108,6 +108,7 @@ class HeadlessBackend : public Backend {
   bool wait_for_key(int milliseconds) override;
   Date today() override { return today_; }
   TimeOfDay now() override { return now_; }
+  DateTime date_time() override { return {today_, now_}; }
   void beep() override { ++beeps_; }
   bool monochrome() override { return monochrome_; }
   int run_program(const std::string& program, const std::vector<std::string>& args) override;

@@ -200,6 +200,7 @@ class TerminalBackend final : public Backend {
   bool wait_for_key(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
+  DateTime date_time() override;
   void beep() override;
   bool monochrome() override { return depth_ == ColourDepth::kNone; }
   int run_program(const std::string& program, const std::vector<std::string>& args) override;
@@ -724,11 +725,16 @@ Date TerminalBackend::today() {
 }
 
 TimeOfDay TerminalBackend::now() {
+  return date_time().time;
+}
+
+DateTime TerminalBackend::date_time() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
   localtime_r(&ts.tv_sec, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)};
+  return {{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900},
+          {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10000000)}};
 }
 
 // --- Outside programs -------------------------------------------------------

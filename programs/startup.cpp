@@ -9,13 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "content/exercise_file.h"
-#include "guide/keyboard_guide.h"
 #include "platform/charset.h"
 #include "platform/cp852_literal.h"
+#include "platform/keys.h"
 #include "programs/profiles.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "stats/history.h"
 
@@ -136,22 +138,22 @@ long command_line_number(const std::string& arg) {
 void show_title_and_login(session::Engine& e) {
   auto& con = e.con;
   con.set_window(1, 1, 80, 25);
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.clear_window();
   con.set_window(60, 1, 80, 1);
   e.system_date = con.read_system_date();
   con.put_formatted("%02d.%02d.%04d", e.system_date.day, e.system_date.month, e.system_date.year);
-  con.draw_double_frame(3, 2, 78, 22, 7, false);
+  con.draw_double_frame(3, 2, 78, 22, console::kGreyOnBlack, false);
   con.set_window(5, 3, 80, 25);
-  con.set_attribute(0x8B);
+  con.set_attribute(console::kBlinkingCyanOnBlack);
   for (auto row : e.profile.logo) {
     con.put_string(row);
     con.put_string("\r\n");
   }
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.put_string(std::string(72, '\xCD'));
   con.put_string("\r\n");
-  con.set_attribute(0x0B);
+  con.set_attribute(console::kCyanOnBlack);
   for (auto row : e.profile.subtitle) {
     con.put_string(row);
     con.put_string("\r\n");
@@ -161,10 +163,10 @@ void show_title_and_login(session::Engine& e) {
   con.put_string(e.profile.version_line);
   con.goto_xy(1, 5);
   con.put_string(std::string(23, '-'));
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.set_window(5, 24, 80, 24);
   con.put_string("Uporabnik prijavi se!   (ESC=brez prijave) "_cp);
-  if (con.input_line(48, 24, 27, 0x0E, false, true) == 13) {
+  if (con.input_line(48, 24, 27, console::kYellowOnBlack, false, true) == keys::kEnter) {
     e.user_name = con.input_buffer().text();
     e.logged_in = true;
   }
@@ -208,7 +210,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
                 char** argv) {
   if (answer_usage(profile, argc, argv)) return 0;
   console::Console con(backend);
-  session::Engine e(con, profile, guide::screens());
+  session::Engine e(con, profile);
   e.drives = platform::DriveMap::from_environment();
   for (const auto* p : {&drux_profile(), &drux2_profile(), &molvkor_profile(), &molva_profile()})
     e.drives.kept_files.emplace_back(p->stats.statistics_file);
@@ -227,40 +229,41 @@ int run_engine(session::Engine& e, int argc, char** argv) {
   e.set = profile.make_exercises();
 
   if (argc > 1) {
-    auto index = content::exercise_index_from_number(
+    const auto number = content::exercise_from_shown_number(
         e.set, command_line_number(lower_first_argument(argc, argv)));
-    e.set.current_exercise = index.value_or(0);
+    e.position.exercise = number.value_or(1);
   }
   con.display_init();
-  con.set_background(15);
+  con.set_background(console::kWhite);
   con.set_window(1, 1, 80, 25);
   con.clear_window();
   show_title_and_login(e);
   show_status_line(con, e.work_mode);
   if (profile.picks_exercise_file) {
     con.set_window(1, 2, 80, 25);
-    con.set_attribute(0x1F);
+    con.set_attribute(console::kWhiteOnBlue);
     con.clear_window();
     e.exercise_file = content::choose_exercise_file(con, e.drives);
     if (e.exercise_file) content::load_exercise_file(con, e.drives, *e.exercise_file, e.set);
   }
   con.set_window(1, 2, 80, 25);
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.clear_window();
-  e.screens.present_exercise(e);
+  content::move_to_exercise(e.set, e.position, e.position.exercise);
+  session::show_exercise_screen(e);
   con.cursor_hide();
   session::run_session(e, 1, 21, session::kLineWidth, con.colours().text, true);
 
   con.display_restore();
-  con.set_background(15);
+  con.set_background(console::kWhite);
   if (con.display_is_monochrome())
-    con.set_attribute(14);
+    con.set_attribute(console::kYellowOnBlack);
   else
-    con.set_foreground(1);
+    con.set_foreground(console::kBlue);
   show_closing_banner(con);
   wait_seconds(con, 0.75);
   con.cursor_show();
-  con.set_attribute(7);
+  con.set_attribute(console::kGreyOnBlack);
   con.present();
   // The learner was told on the screen and is told again on stderr; the
   // status says it too, as for any write that failed.

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "platform/cp852_literal.h"
 #include "session/work_mode_rules.h"
@@ -11,7 +12,7 @@ namespace drux::session {
 namespace {
 
 void close_box(console::Console& con) {
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.pop_screen_rect();
 }
 
@@ -44,10 +45,6 @@ bool confirm_exit(console::Console& con) {
 
 void warn_line_mismatch(console::Console& con) {
   warn(con, kWideBox, "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! "_cp);
-}
-
-void warn_conditions_unmet(console::Console& con) {
-  warn(con, kWideBox, "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!"_cp);
 }
 
 void warn_key_refused(console::Console& con) {
@@ -124,18 +121,21 @@ void show_help_page(console::Console& con, int edit_permissions, std::string_vie
   for (auto line : kOtherKeys) con.put_string(line);
   con.put_string(help_f12_line);
   if (has_groups) con.put_string("    TAB.......prehod na vajo z naslednjo skupino znakov\r\n");
+  // The progress page, in the row below the lines above, which is free in
+  // every program's layout.
+  con.put_string("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)\r\n"_cp);
   con.prompt_enter(24, colours.page);
   close_box(con);
 }
 
 std::string ask_product_file_name(console::Console& con) {
-  con.draw_double_frame(1, 11, 80, 18, 0x70, false);
-  con.set_attribute(0x70);
+  con.draw_double_frame(1, 11, 80, 18, console::kBlackOnGrey, false);
+  con.set_attribute(console::kBlackOnGrey);
   con.set_window(20, 13, 80, 14);
   con.put_string("Vnesi ime datoteke za shranjevanje izdelka!");
   con.set_window(16, 16, 80, 16);
   con.put_string("DATOTEKA: ");
-  con.input_line(27, 16, 35, 0x0E, false, false);
+  con.input_line(27, 16, 35, console::kYellowOnBlack, false, false);
   return std::string(con.input_buffer().text());
 }
 

@@ -17,7 +17,6 @@ namespace drux::session {
 bool confirm_exit(console::Console& con);
 
 void warn_line_mismatch(console::Console& con);
-void warn_conditions_unmet(console::Console& con);
 void warn_key_refused(console::Console& con);
 void warn_move_locked(console::Console& con);
 

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "console/attributes.h"
 #include "platform/cp852_literal.h"
 #include "session/dialogs.h"
 #include "session/engine.h"
 #include "session/fail_file.h"
+#include "session/product_file.h"
 #include "session/session_view.h"
 #include "stats/counters.h"
-#include "stats/product_file.h"
 
 namespace drux::session {
 namespace {
@@ -40,7 +41,7 @@ void show_marked_line(console::Console& con, const std::string& typed,
     con.set_attribute(typed[i] == expected[i] ? 0x0F : 0x70);
     con.put_text(std::string_view(typed).substr(i, 1));
   }
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   insert_message_line(con);
   con.set_window(1, 1, 80, 25);
   con.goto_xy(1, 24);
@@ -59,13 +60,13 @@ void show_typed_line(console::Console& con, const std::string& typed) {
 // On to the exercise's next line: the marks, the counters, the auxiliary
 // line.
 void next_template_line(Engine& e) {
-  ++e.set.current_line;
-  stats::finish_line(e.con, e.set, e.stats, true);
-  show_template_line(e.con, e.set, e.display, e.rules());
+  ++e.position.template_line;
+  stats::finish_line(e.con, e.set, e.position, e.stats, true);
+  show_template_line(e.con, e.set, e.position, e.display, e.rules());
 }
 
-const std::string& current_template(const content::ExerciseSet& set) {
-  return set.line(set.current_line);
+const std::string& current_template(const content::ExerciseSet& set, const content::Position& at) {
+  return set.line(at.template_line);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ bool edit_key(Engine& e, int key) {
 }
 
 void type_character(Engine& e, int key) {
-  const TypeVerdict v = type_into_line(e.ed, e.rules(), current_template(e.set), key);
+  const TypeVerdict v = type_into_line(e.ed, e.rules(), current_template(e.set, e.position), key);
   if (v.response == TypeResponse::submit) {
     submit_line(e);
     return;
@@ -103,12 +104,11 @@ void type_character(Engine& e, int key) {
     e.tally.note_keystroke(e.con.milliseconds());
   }
   if (v.response == TypeResponse::refused) e.con.beep();
-  if (v.response == TypeResponse::conditions_unmet) warn_conditions_unmet(e.con);
 }
 
 void submit_line(Engine& e) {
   auto& con = e.con;
-  const LineVerdict v = judge_line(e.ed, e.rules(), current_template(e.set));
+  const LineVerdict v = judge_line(e.ed, e.rules(), current_template(e.set, e.position));
   if (!v.counts_stroke) {
     con.beep();
     return;
@@ -117,7 +117,7 @@ void submit_line(Engine& e) {
   if (e.rules().follows_template) e.tally.note_keystroke(e.con.milliseconds());
   // The modes that compare whole lines judge every column of the line.
   if (e.rules().compares_lines && v.response != LineResponse::mismatch)
-    e.tally.count_line(current_template(e.set), e.ed.typed_line);
+    e.tally.count_line(current_template(e.set, e.position), e.ed.typed_line);
   clear_message_rows(con);
   if (v.response == LineResponse::mismatch) {
     warn_line_mismatch(con);
@@ -135,13 +135,13 @@ void submit_line(Engine& e) {
       con.put_string(" *** OK - PRAVILNO ***");
       break;
     case LineResponse::marked:
-      show_marked_line(con, typed, padded_line(current_template(e.set)));
+      show_marked_line(con, typed, padded_line(current_template(e.set, e.position)));
       stats::count_errors(e.stats, v.errors);
       if (v.moves_on) next_template_line(e);
       break;
     case LineResponse::product:
       show_typed_line(con, typed);
-      if (!stats::write_product_line(e.product, e.ed.typed_line)) fail_write(e.con, e.product.name);
+      if (!write_product_line(e.product, e.ed.typed_line)) fail_write(e.con, e.product.name);
       break;
     default: break;
   }

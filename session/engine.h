@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one run of a program, in one place: the console, the
-// program's profile, the exercises and the position in them, the editor
+// program's profile, the exercises and where the learner stands in them,
+// the practice that may stand in for the exercise on screen, the editor
 // line, the work mode, the counters and the open files. The session's flows
 // take it whole; the rules and the drawing below them take only the records
 // they use. A test can run many sessions in one process.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -14,12 +16,12 @@
 #include "content/exercise_set.h"
 #include "platform/drives.h"
 #include "session/line_editor.h"
+#include "session/product_file.h"
 #include "session/profile.h"
 #include "session/session_view.h"
 #include "session/work_mode_rules.h"
 #include "stats/history.h"
 #include "stats/key_tally.h"
-#include "stats/product_file.h"
 #include "stats/session_stats.h"
 
 namespace drux::session {
@@ -27,41 +29,28 @@ namespace drux::session {
 using content::kLineWidth;
 inline constexpr int kMoveLockStrokes = 4;
 
-struct Engine;
-
-// What the session asks of the layer drawn above it: the keyboard guide,
-// which presents every exercise, and the code table.
-struct Screens {
-  // Presents the exercise at index current_exercise: the template window,
-  // the keyboard picture of its stage or the test banner, the exercise
-  // number, the line mark, the template line and the clock.
-  void (*present_exercise)(Engine& e) = nullptr;
-  // F8: shows the code table until a key, the screen given back after it.
-  void (*show_code_table)(console::Console& con) = nullptr;
-  // F11: shows the learner's progress, with the keys a practice exercise
-  // would drill, until a key, which it returns; the screen is given back.
-  int (*show_progress)(console::Console& con, const stats::Progress& progress,
-                       std::string_view practice_keys) = nullptr;
-};
-
 struct Engine {
   // The one colour role that differs between the programs comes from the
   // profile.
-  Engine(console::Console& c, const Profile& p, const Screens& s) : con(c), profile(p), screens(s) {
+  Engine(console::Console& c, const Profile& p) : con(c), profile(p) {
     con.colours().help_heading = p.stats.accent;
   }
 
   console::Console& con;
   const Profile& profile;
-  const Screens screens;
   platform::DriveMap drives;
 
   content::ExerciseSet set;
+  content::Position position;
+  // While a practice stands in for the exercise on screen: the exercise's
+  // own lines, which the practice lines replace in `set`.
+  std::array<std::string, content::kLinesPerExercise> practised_lines{};
+  // The keys the practice drills, told on its screen.
+  std::string practice_keys;
   stats::SessionStats stats;
   Editor ed;
 
   WorkMode work_mode = WorkMode::ignore;
-  WorkMode previous_work_mode = WorkMode::ignore;
 
   TemplateDisplay display;
 
@@ -73,7 +62,7 @@ struct Engine {
   std::optional<content::ExerciseFile> exercise_file;
 
   // Work mode 7.
-  stats::ProductFile product;
+  ProductFile product;
 
   // Host program that stands in for the statistics viewer; empty: the
   // built-in pager.

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/learner_record.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "console/attributes.h"
 #include "content/practice_text.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/engine.h"
@@ -31,6 +35,22 @@ stats::ExerciseFigures figures_of(const Engine& e) {
   return f;
 }
 
+// The files of other kinds that the record files must not turn out to be:
+// the product file and the exercise file (the statistics files the drives
+// name themselves).
+std::vector<std::filesystem::path> strangers_of(const Engine& e) {
+  std::vector<std::filesystem::path> files;
+  if (!e.product.name.empty())
+    if (auto product = e.drives.resolve(e.product.name)) files.push_back(std::move(*product));
+  if (e.exercise_file) {
+    if (!e.exercise_file->host.empty())
+      files.push_back(e.exercise_file->host);
+    else if (auto file = e.drives.resolve(e.exercise_file->dos_path))
+      files.push_back(std::move(*file));
+  }
+  return files;
+}
+
 }  // namespace
 
 bool record_completed_exercise(Engine& e) {
@@ -39,10 +59,11 @@ bool record_completed_exercise(Engine& e) {
   done.chars = stats::char_figures(e.tally);
   bool told_or_fine = true;
   if (e.history_on) {
+    const platform::DateTime when = e.con.read_system_date_time();
     const stats::HistoryStamp stamp{
-        e.con.read_system_date(), e.con.read_system_time(), e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.set))};
-    done.written = stats::write_history(e.drives, stamp, done.figures, done.chars);
+        when.date, when.time, e.profile.program_name, e.user_name,
+        content::shown_number(e.set, content::exercise_on_screen(e.position))};
+    done.written = stats::write_history(e.drives, stamp, done.figures, done.chars, strangers_of(e));
     told_or_fine = done.written || e.history_failure_told;
   }
   e.finished.push_back(std::move(done));
@@ -57,7 +78,7 @@ void tell_history_failure(Engine& e) {
                               std::string(stats::kKeyHistoryName) + " !";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.clear_window();
   con.put_string(message);
   con.restore_console_state();
@@ -70,9 +91,11 @@ int show_progress(Engine& e) {
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
   const stats::Progress progress = stats::read_progress(paths, query, e.finished);
   const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = e.screens.show_progress(con, progress, weak);
-  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules()))
+  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
+  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules())) {
+    e.practice_keys = weak;
     start_practice(e, weak);
+  }
   return key;
 }
 

@@ -13,11 +13,6 @@ int length_of(const Editor& ed) {
   return static_cast<int>(ed.typed_line.size());
 }
 
-// No exercise asks for a keyboard state (Caps Lock and the like).
-bool keyboard_conditions_unmet() {
-  return false;
-}
-
 }  // namespace
 
 int line_limit(const WorkModeRules& rules, std::string_view template_line) {
@@ -115,10 +110,6 @@ TypeVerdict type_into_line(Editor& ed, const WorkModeRules& rules, std::string_v
   v.response = TypeResponse::refused;
   if (key < 32 || key > 255) return v;
   if (length >= kLineWidth && (ed.cursor_index >= kLineWidth || ed.insert_mode)) return v;
-  if (keyboard_conditions_unmet()) {
-    v.response = TypeResponse::conditions_unmet;
-    return v;
-  }
   // Overwriting inside the template's length is always room; otherwise the
   // line must be shorter than its template.
   if (!(!ed.insert_mode && ed.cursor_index < limit) && length >= limit) return v;

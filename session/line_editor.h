@@ -43,10 +43,9 @@ struct EditVerdict {
 EditVerdict edit_line(Editor& ed, const WorkModeRules& rules, int key);
 
 enum class TypeResponse {
-  entered,          // the character went into the line
-  refused,          // the bell, nothing entered (an error when `error`)
-  submit,           // the line is complete: the key stands for ENTER
-  conditions_unmet  // the exercise asks for a keyboard state it lacks
+  entered,  // the character went into the line
+  refused,  // the bell, nothing entered (an error when `error`)
+  submit,   // the line is complete: the key stands for ENTER
 };
 
 struct TypeVerdict {

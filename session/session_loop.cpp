@@ -5,21 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "console/attributes.h"
+#include "guide/code_table.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "session/dialogs.h"
 #include "session/editor.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/fail_file.h"
 #include "session/learner_record.h"
 #include "session/practice.h"
+#include "session/product_file.h"
 #include "session/session_view.h"
 #include "session/statistics.h"
 #include "session/work_modes.h"
 #include "stats/counters.h"
-#include "stats/product_file.h"
 #include "stats/statistics_page.h"
-#include "stats/viewer.h"
+#include "viewer/viewer.h"
 
 namespace drux::session {
 namespace {
@@ -44,12 +47,12 @@ void end_of_exercise(Engine& e) {
   const int choice = stats::close_exercise(statistics_page(e));
   empty_line(e.ed);
   e.tally.clear();
-  if (e.set.practising) {
+  if (e.position.practising) {
     // Whatever the choice, back to the exercise the practice stood in for.
     return_from_practice(e);
     if (choice == 'P') ask_exercise_number(e);
   } else if (choice == keys::kEnter) {
-    restart_exercise(e);
+    go_on_to_next_exercise(e);
   } else if (choice == 'P') {
     ask_exercise_number(e);
   }
@@ -66,14 +69,13 @@ void with_whole_screen_saved(console::Console& con, auto&& body) {
 
 // TAB: the first exercise of the next lesson group.
 void next_group(Engine& e) {
-  e.set.current_exercise = content::next_group_start(e.set, e.set.current_exercise) - 1;
-  restart_exercise(e);
+  present_exercise(e, content::next_group_start(e.set, e.position.exercise));
 }
 
 // F4, F9, F10 and TAB move on from the exercise on screen; from a practice
 // exercise they lead back to the exercise it stood in for.
 void leave_exercise(Engine& e, void (*move)(Engine&)) {
-  if (e.set.practising)
+  if (e.position.practising)
     return_from_practice(e);
   else
     move(e);
@@ -89,7 +91,7 @@ bool leave(Engine& e) {
   }
   if (e.rules().writes_product_file)
     with_whole_screen_saved(e.con, [&] {
-      if (!stats::write_product_summary(e.product, e.stats, e.con.ticks()))
+      if (!write_product_summary(e.product, e.stats, e.con.ticks()))
         fail_write(e.con, e.product.name);
     });
   return true;
@@ -112,13 +114,14 @@ bool dispatch(Engine& e, int key) {
       if (e.display.paper_template)
         warn_key_refused(con);
       else
-        toggle_template_line(con, e.set, e.display, true);
+        toggle_template_line(con, e.set, e.position, e.display, true);
       return false;
     case keys::kF3:
-      if (e.rules().follows_template) toggle_paper_template(con, e.set, e.display, e.rules());
+      if (e.rules().follows_template)
+        toggle_paper_template(con, e.set, e.position, e.display, e.rules());
       return false;
     case keys::kF4:
-      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_same_exercise);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, repeat_exercise);
       return false;
     case keys::kF6: stats::show_statistics(statistics_page(e), false); return false;
     case keys::kF7:
@@ -129,21 +132,22 @@ bool dispatch(Engine& e, int key) {
       return false;
     case keys::kF8:
       con.save_console_state();
-      e.screens.show_code_table(con);
+      guide::show_code_table(con);
+      con.pop_screen_rect();
       con.restore_console_state();
       return false;
     case keys::kF9:
       if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, ask_exercise_number);
       return false;
     case keys::kF10:
-      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, restart_exercise);
+      if (!move_locked(con, e.stats, e.rules())) leave_exercise(e, go_on_to_next_exercise);
       return false;
     case keys::kF11:
     case keys::kAltN: show_progress(e); return false;
     case keys::kF12:
       with_whole_screen_saved(e.con, [&] {
-        stats::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
-                                     e.viewer_program);
+        viewer::run_statistics_viewer(con, e.drives, e.profile.stats.statistics_file,
+                                      e.viewer_program);
       });
       return false;
     case keys::kTab:
@@ -192,49 +196,51 @@ void run_session(Engine& e, int left, int top, int width, unsigned char attribut
   con.cursor_hide();
 }
 
-void restart_exercise(Engine& e) {
+void present_exercise(Engine& e, int number) {
   auto& con = e.con;
   stats::restart_exercise_counters(e.stats, con.ticks());
   e.tally.clear();
   empty_line(e.ed);
   con.cursor_hide();
-  e.screens.present_exercise(e);
+  content::move_to_exercise(e.set, e.position, number);
+  show_exercise_screen(e);
   clear_message_rows(con);
+  if (e.position.practising) show_practice_keys(con, e.practice_keys);
   con.cursor_show();
 }
 
-void restart_same_exercise(Engine& e) {
-  // current_exercise names the exercise on screen by its number, which as
-  // an index is the one after it.
-  --e.set.current_exercise;
-  restart_exercise(e);
+void go_on_to_next_exercise(Engine& e) {
+  present_exercise(e, e.position.exercise + 1);
+}
+
+void repeat_exercise(Engine& e) {
+  present_exercise(e, e.position.exercise);
 }
 
 void ask_exercise_number(Engine& e) {
   auto& con = e.con;
   const auto& set = e.set;
   con.save_console_state();
-  con.draw_double_frame(20, 5, 60, 10, 14, true);
+  con.draw_double_frame(20, 5, 60, 10, console::kYellowOnBlack, true);
   if (e.profile.number_prompt_shows_base)
     con.put_formatted("\r\n VPIŠI ŠTEVILKO VAJE   (od %3d do %3d)\r\n\n"_cp.c_str(),
                       set.exercise_number_base + 1, set.exercise_number_base + set.exercise_count);
   else
     con.put_formatted("\r\n   VPIŠI ŠTEVILKO VAJE  (od 1 do %3d)\r\n\n"_cp.c_str(),
                       set.exercise_count);
-  const int end = con.input_line(37, 8, 4, 0x70, true, true);
+  const int end = con.input_line(37, 8, 4, console::kBlackOnGrey, true, true);
   con.pop_screen_rect();
   con.restore_console_state();
   if (end == keys::kEsc) return;
   const std::string digits(con.input_buffer().text());
-  const auto index = digits.empty()
-                         ? std::nullopt
-                         : content::exercise_index_from_number(set, std::atol(digits.c_str()));
-  if (!index) {
+  const auto number = digits.empty()
+                          ? std::nullopt
+                          : content::exercise_from_shown_number(set, std::atol(digits.c_str()));
+  if (!number) {
     con.beep();
     return;
   }
-  e.set.current_exercise = *index;
-  restart_exercise(e);
+  present_exercise(e, *number);
 }
 
 }  // namespace drux::session

@@ -15,12 +15,15 @@ struct Engine;
 
 void run_session(Engine& e, int left, int top, int width, unsigned char attribute, bool save);
 
-// Presents the exercise that current_exercise names (as an index), with new
-// counters and an empty line.
-void restart_exercise(Engine& e);
+// Presents exercise `number` (course-local; outside the set, the first),
+// with new counters and an empty line.
+void present_exercise(Engine& e, int number);
+
+// Presents the exercise after the one on screen (after the last, the first).
+void go_on_to_next_exercise(Engine& e);
 
 // Presents the exercise on screen once more, from its start.
-void restart_same_exercise(Engine& e);
+void repeat_exercise(Engine& e);
 
 void ask_exercise_number(Engine& e);
 

@@ -16,11 +16,12 @@ std::uint8_t template_line_colour(console::Console& con, const TemplateDisplay& 
 }
 }  // namespace
 
-void show_exercise_number(console::Console& con, const content::ExerciseSet& set) {
+void show_exercise_number(console::Console& con, const content::ExerciseSet& set,
+                          const content::Position& at) {
   con.save_console_state();
   con.set_window(72, 1, 80, 1);
   con.set_attribute(con.colours().status);
-  con.put_number(content::shown_number(set, content::exercise_on_screen(set)), 3);
+  con.put_number(content::shown_number(set, content::exercise_on_screen(at)), 3);
   con.restore_console_state();
 }
 
@@ -38,21 +39,22 @@ void show_cursor_column(console::Console& con, int n) {
 }
 
 void show_template_line(console::Console& con, const content::ExerciseSet& set,
-                        const TemplateDisplay& display, const WorkModeRules& rules) {
+                        const content::Position& at, const TemplateDisplay& display,
+                        const WorkModeRules& rules) {
   con.save_console_state();
   con.set_window(2, 20, 79, 20);
   con.set_attribute(template_line_colour(con, display));
   con.clear_window();
   con.set_window(2, 20, 80, 20);
   if (display.template_line_visible && rules.follows_template)
-    con.put_text(set.line(set.current_line));
+    con.put_text(set.line(at.template_line));
   else
     con.put_string(kShade78);
   con.restore_console_state();
 }
 
 void toggle_template_line(console::Console& con, const content::ExerciseSet& set,
-                          TemplateDisplay& display, bool redraw) {
+                          const content::Position& at, TemplateDisplay& display, bool redraw) {
   display.template_line_visible = !display.template_line_visible;
   if (redraw) con.save_console_state();
   con.set_window(1, 20, 80, 20);
@@ -60,25 +62,26 @@ void toggle_template_line(console::Console& con, const content::ExerciseSet& set
   con.clear_window();
   con.put_char(' ');
   if (display.template_line_visible)
-    con.put_text(set.line(set.current_line));
+    con.put_text(set.line(at.template_line));
   else
     con.put_string(kShade78);
   if (redraw) con.restore_console_state();
 }
 
 void toggle_paper_template(console::Console& con, const content::ExerciseSet& set,
-                           TemplateDisplay& display, const WorkModeRules& rules) {
+                           const content::Position& at, TemplateDisplay& display,
+                           const WorkModeRules& rules) {
   con.save_console_state();
   display.paper_template = !display.paper_template;
   con.set_attribute(con.colours().work);
   con.set_window(2, 16, 79, 18);
   con.clear_window();
   con.set_window(2, 16, 80, 18);
-  write_template_rows(con, set, display, rules, set.current_line - set.line_of_exercise + 1);
+  write_template_rows(con, set, display, rules, at.template_line - at.line_of_exercise + 1);
   // toggle_template_line turns the auxiliary line over: it ends hidden
   // while the learner works from paper.
   display.template_line_visible = display.paper_template;
-  toggle_template_line(con, set, display, false);
+  toggle_template_line(con, set, at, display, false);
   con.restore_console_state();
 }
 

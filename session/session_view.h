@@ -13,7 +13,8 @@ class Console;
 }
 namespace drux::content {
 struct ExerciseSet;
-}
+struct Position;
+}  // namespace drux::content
 
 namespace drux::session {
 
@@ -24,18 +25,21 @@ struct TemplateDisplay {
   bool paper_template = false;
 };
 
-void show_exercise_number(console::Console& con, const content::ExerciseSet& set);
+void show_exercise_number(console::Console& con, const content::ExerciseSet& set,
+                          const content::Position& at);
 void show_work_mode(console::Console& con, WorkMode mode);
 void show_cursor_column(console::Console& con, int n);
 // The auxiliary line on row 20: the template line to type, or shaded.
 void show_template_line(console::Console& con, const content::ExerciseSet& set,
-                        const TemplateDisplay& display, const WorkModeRules& rules);
+                        const content::Position& at, const TemplateDisplay& display,
+                        const WorkModeRules& rules);
 // F2 (with `redraw`, the console state is kept around the drawing).
 void toggle_template_line(console::Console& con, const content::ExerciseSet& set,
-                          TemplateDisplay& display, bool redraw);
+                          const content::Position& at, TemplateDisplay& display, bool redraw);
 // F3.
 void toggle_paper_template(console::Console& con, const content::ExerciseSet& set,
-                           TemplateDisplay& display, const WorkModeRules& rules);
+                           const content::Position& at, TemplateDisplay& display,
+                           const WorkModeRules& rules);
 // The rows of the template window, written into its interior (the current
 // window, from 2,16): the exercise's lines from `first_line`, or shaded with
 // " DELO S PREDLOGO " while the learner works from paper or independently.

@@ -12,6 +12,7 @@ stats::StatisticsPage statistics_page(Engine& e) {
           e.stats,
           e.profile.stats,
           e.set,
+          e.position,
           e.user_name,
           number_of(e.work_mode),
           e.exercise_file ? std::string_view(e.exercise_file->name) : std::string_view(),
@@ -20,10 +21,10 @@ stats::StatisticsPage statistics_page(Engine& e) {
 
 void save_statistics(Engine& e, bool clear_on_failure) {
   switch (stats::save_statistics(statistics_page(e), e.drives)) {
-    case stats::WriteResult::kWritten: break;
-    case stats::WriteResult::kNotOpened:
+    case platform::WriteResult::kWritten: break;
+    case platform::WriteResult::kNotOpened:
       fail_file(e.con, e.profile.stats.statistics_file, clear_on_failure);
-    case stats::WriteResult::kNotWritten: fail_write(e.con, e.profile.stats.statistics_file);
+    case platform::WriteResult::kNotWritten: fail_write(e.con, e.profile.stats.statistics_file);
   }
 }
 

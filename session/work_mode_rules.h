@@ -40,34 +40,42 @@ inline constexpr int kAllEditing =
 enum class Picture { keyboard, test_banner };
 
 struct WorkModeRules {
-  WorkMode mode;
+  WorkMode mode = WorkMode::ignore;
   // A wrong key is refused with the bell and counted as an error, so the
   // line only ever holds right keys.
-  bool refuses_wrong_keys;
+  bool refuses_wrong_keys = false;
   // ENTER on a line that differs from its template marks the differing
   // columns and counts each as an error (else a warning asks for a fix).
-  bool compares_lines;
+  bool compares_lines = false;
   // After such a marked line the exercise moves on to its next line.
-  bool moves_on_after_mismatch;
+  bool moves_on_after_mismatch = false;
   // The lines are typed after the exercise's template. Independent work
   // types lines of its own, to the product file, and so: takes no editing
   // key (silently), never submits a complete line by itself but runs to the
   // full width, shades the template window, ignores F2 and F3, refuses F7,
   // locks the moves without a warning, and counts no key for the record.
-  bool follows_template;
-  bool writes_product_file;
-  Picture picture;
-  int edit_permissions;
+  bool follows_template = false;
+  bool writes_product_file = false;
+  Picture picture = Picture::keyboard;
+  int edit_permissions = 0;
 };
 
+// Each row names only what its mode does; every other rule is off.
 inline constexpr std::array<WorkModeRules, kWorkModes> kWorkModeRules{{
-    {WorkMode::ignore, true, false, false, true, false, Picture::keyboard, 0},
-    {WorkMode::repeat, false, true, false, true, false, Picture::keyboard, 0},
-    {WorkMode::erase, false, false, false, true, false, Picture::keyboard, allow_backspace},
-    {WorkMode::edit, false, false, false, true, false, Picture::keyboard, kAllEditing},
-    {WorkMode::easy_test, true, false, false, true, false, Picture::test_banner, 0},
-    {WorkMode::test, false, true, true, true, false, Picture::test_banner, 0},
-    {WorkMode::independent, false, false, false, false, true, Picture::test_banner, 0},
+    {.mode = WorkMode::ignore, .refuses_wrong_keys = true, .follows_template = true},
+    {.mode = WorkMode::repeat, .compares_lines = true, .follows_template = true},
+    {.mode = WorkMode::erase, .follows_template = true, .edit_permissions = allow_backspace},
+    {.mode = WorkMode::edit, .follows_template = true, .edit_permissions = kAllEditing},
+    {.mode = WorkMode::easy_test,
+     .refuses_wrong_keys = true,
+     .follows_template = true,
+     .picture = Picture::test_banner},
+    {.mode = WorkMode::test,
+     .compares_lines = true,
+     .moves_on_after_mismatch = true,
+     .follows_template = true,
+     .picture = Picture::test_banner},
+    {.mode = WorkMode::independent, .writes_product_file = true, .picture = Picture::test_banner},
 }};
 
 constexpr bool rules_in_order() {

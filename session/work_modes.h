@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "session/product_file.h"
 #include "session/work_mode_rules.h"
-#include "stats/product_file.h"
 
 namespace drux::console {
 class Console;
@@ -29,7 +29,7 @@ void change_work_mode(Engine& e);
 
 // Independent work: asks for the product file's name and creates the file
 // with its header; ends the program when it cannot be opened.
-void open_product_file(console::Console& con, stats::ProductFile& product,
+void open_product_file(console::Console& con, ProductFile& product,
                        const platform::DriveMap& drives, std::string_view user_name,
                        platform::Date date);
 

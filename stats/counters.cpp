@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "console/console_snapshot.h"
 #include "content/exercise_set.h"
@@ -21,8 +22,8 @@ std::int32_t elapsed_ticks(const SessionStats& s, std::uint32_t now) {
   return static_cast<std::int32_t>(now - static_cast<std::uint32_t>(s.exercise_start_tick));
 }
 
-int mark_row(const content::ExerciseSet& set) {
-  return 18 - (set.lines_per_exercise - set.line_of_exercise);
+int mark_row(const content::ExerciseSet& set, const content::Position& at) {
+  return 18 - (set.lines_per_exercise - at.line_of_exercise);
 }
 
 void record_exercise(SessionStats& s, int exercise_number) {
@@ -63,28 +64,30 @@ double error_percent(int errors, int strokes) {
   return errors != 0 && strokes >= 1 ? errors * 100.0 / strokes : 0.0;
 }
 
-bool advance_line(content::ExerciseSet& set, SessionStats& s, std::uint32_t now) {
-  ++set.line_of_exercise;
-  if (set.line_of_exercise <= set.lines_per_exercise) return false;
+bool advance_line(const content::ExerciseSet& set, content::Position& at, SessionStats& s,
+                  std::uint32_t now) {
+  ++at.line_of_exercise;
+  if (at.line_of_exercise <= set.lines_per_exercise) return false;
   s.exercise_complete = true;
   measure_exercise(s, now);
-  record_exercise(s, content::exercise_on_screen(set));
-  set.line_of_exercise = 1;
-  set.current_line -= set.lines_per_exercise;
+  record_exercise(s, content::exercise_on_screen(at));
+  at.line_of_exercise = 1;
+  at.template_line -= set.lines_per_exercise;
   return true;
 }
 
-void finish_line(console::Console& con, content::ExerciseSet& set, SessionStats& s, bool advance) {
+void finish_line(console::Console& con, const content::ExerciseSet& set, content::Position& at,
+                 SessionStats& s, bool advance) {
   console::ConsoleSnapshot keep(con);
   con.set_window(1, 1, 80, 25);
   if (advance) {
     con.set_attribute(con.colours().work);
-    con.goto_xy(1, mark_row(set));
+    con.goto_xy(1, mark_row(set, at));
     con.put_string("║"_cp);
-    advance_line(set, s, con.ticks());
+    advance_line(set, at, s, con.ticks());
   }
-  con.set_attribute(0xF0);
-  con.goto_xy(1, mark_row(set));
+  con.set_attribute(console::kBlackOnWhite);
+  con.goto_xy(1, mark_row(set, at));
   con.put_string("»"_cp);
 }
 

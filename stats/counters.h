@@ -12,7 +12,8 @@ class Console;
 }
 namespace drux::content {
 struct ExerciseSet;
-}
+struct Position;
+}  // namespace drux::content
 
 namespace drux::stats {
 
@@ -33,12 +34,14 @@ double error_percent(int errors, int strokes);
 // The line on screen is done: the exercise moves on to its next line, and
 // after its last line the exercise is complete and recorded in the table
 // under its number in the set. Answers whether the exercise is complete.
-bool advance_line(content::ExerciseSet& set, SessionStats& s, std::uint32_t now);
+bool advance_line(const content::ExerciseSet& set, content::Position& at, SessionStats& s,
+                  std::uint32_t now);
 
 // The line mark of the template window: with `advance` the mark of the line
 // done is drawn and the exercise moves on (advance_line), then the mark of
 // the line to type is drawn.
-void finish_line(console::Console& con, content::ExerciseSet& set, SessionStats& s, bool advance);
+void finish_line(console::Console& con, const content::ExerciseSet& set, content::Position& at,
+                 SessionStats& s, bool advance);
 
 // The completed exercise joins the totals; the total speed counts
 // `net_error_penalty` strokes off per error of the totals (0: gross).

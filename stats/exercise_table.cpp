@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/exercise_table.h"
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "content/exercise_set.h"
 #include "platform/cp852_literal.h"
@@ -26,14 +27,14 @@ void write_headers(console::Console& con) {
 
 void break_page(console::Console& con, std::uint8_t box) {
   con.set_window(3, 23, 78, 23);
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.clear_window();
   con.cursor_hide();
   con.put_string("             PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE IZPISA!\a");
   con.read_key();
   con.cursor_show();
   con.set_window(3, 23, 78, 23);
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.clear_window();
   con.put_string("                 PRITISNI KATEROKOLI TIPKO ZA NADALJEVANJE ");
   con.set_window(3, 11, 78, 22);
@@ -77,7 +78,7 @@ void draw_exercise_table(console::Console& con, const SessionStats& s, const Sta
     else if (number == before + 1)
       con.set_attribute(box);
     else
-      con.set_attribute(0x70);
+      con.set_attribute(console::kBlackOnGrey);
     // A practice exercise is numbered 000, as the status line shows it.
     const bool practice = number == content::kPracticeNumber;
     con.put_formatted(practice ? kPracticeRow.c_str() : kRow.c_str(),

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <deque>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/cp852.h"
@@ -17,15 +19,28 @@
 namespace drux::stats {
 namespace {
 
+// What a spreadsheet takes for the start of a formula (LibreOffice: =;
+// others also +, - and @; TAB and CR start one after a trim). Apostrophes
+// before it count, so that a name that already begins with one comes back
+// as it was.
+bool reads_as_formula(std::string_view text) {
+  const auto first = text.find_first_not_of('\'');
+  return first != std::string_view::npos &&
+         std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
+
 // RFC 4180: a field holding a blank, a comma, a quote or a line end is
 // quoted, its quotes doubled. The blank is quoted too, so that a space as
-// `znak` survives spreadsheets that trim fields.
+// `znak` survives spreadsheets that trim fields. A field that would read as
+// a formula is quoted with an apostrophe before it, which spreadsheets
+// show as the mark of a text.
 void put_field(std::string& row, std::string_view utf8) {
-  if (utf8.find_first_of(" ,\"\r\n") == std::string_view::npos) {
+  const bool formula = reads_as_formula(utf8);
+  if (!formula && utf8.find_first_of(" ,\"\r\n") == std::string_view::npos) {
     row += utf8;
     return;
   }
-  row += '"';
+  row += formula ? "\"'" : "\"";
   for (char c : utf8) {
     if (c == '"') row += '"';
     row += c;
@@ -52,45 +67,162 @@ std::string stamp_fields(const HistoryStamp& s) {
   return row;
 }
 
-bool write_all_at_once(int fd, std::string_view bytes) {
-  const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-  return n >= 0 && static_cast<std::size_t>(n) == bytes.size();
-}
-
 // --- Reading ---------------------------------------------------------------
 
 // Longer lines are no rows of ours; they are skipped, not kept in memory.
 constexpr std::size_t kMaxLine = 1024;
 constexpr std::size_t kMaxFields = 16;
+// Read from the end backwards a block at a time, as much as one read of
+// the forward stream took.
+constexpr std::size_t kBlock = 64 * 1024;
+// The columns of the two files; a later version may add one at the end,
+// which this one does not read.
+constexpr std::size_t kExerciseColumns = 12;
+constexpr std::size_t kKeyColumns = 9;
+// The backward read of the key file ends after this many bytes without a
+// row dated within the window (or after it): one machine of the class with
+// its clock behind writes a few kilobytes of such rows at a time, and that
+// must not end it early.
+constexpr std::int64_t kStretchToStop = 256 * 1024;
+// How far back the exercise file is looked through for the learner's last
+// exercises: years of a busy class's rows, so that only a learner away that
+// long misses them, while a file of junk cannot hold the page up.
+constexpr std::int64_t kExerciseSearchBytes = std::int64_t{64} << 20;
+// Places in the part of the key file not read where a block is looked at:
+// a row there inside the window means the file is not in time order.
+constexpr int kOrderProbes = 16;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File open_for_reading(const std::filesystem::path& file) {
-  return File(platform::open_regular_file(file, "rb"));
+bool has_columns(const std::vector<std::string>& fields, std::size_t columns) {
+  return fields.size() == columns || fields.size() == columns + 1;
 }
 
-// The next line without its line end; false at the end of the file. A line
-// longer than kMaxLine comes back empty (and is skipped as malformed).
-bool next_line(std::FILE* f, std::string& line) {
-  line.clear();
-  bool too_long = false;
-  int c;
-  while ((c = std::getc(f)) != EOF && c != '\n') {
-    if (line.size() < kMaxLine)
-      line += static_cast<char>(c);
-    else
-      too_long = true;
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
   }
-  if (c == EOF && line.empty() && !too_long) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (too_long) line.clear();
-  return true;
+};
+
+Fd open_for_reading(const std::filesystem::path& file) {
+  return Fd(platform::open_own_file(file, O_RDONLY));
 }
 
-// RFC 4180 fields of one line; false when the quoting is broken.
+// The line without its CR; a line longer than kMaxLine as an empty one
+// (which is skipped as malformed).
+std::string_view trimmed(std::string_view line, bool too_long) {
+  if (too_long || line.size() > kMaxLine) return {};
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Lines from the start of a file forwards.
+class LinesForwards {
+ public:
+  explicit LinesForwards(int fd) : fd_(fd) {}
+  bool next(std::string_view& line) {
+    for (;;) {
+      const char* base = buffer_.data() + used_;
+      const std::size_t left = buffer_.size() - used_;
+      if (const void* nl = std::memchr(base, '\n', left)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+        line = trimmed({base, length}, too_long_);
+        used_ += length + 1;
+        too_long_ = false;
+        return true;
+      }
+      if (at_end_) {
+        if (left == 0 && !too_long_) return false;
+        line = trimmed({base, left}, too_long_);
+        used_ = buffer_.size();
+        too_long_ = false;
+        return true;
+      }
+      buffer_.erase(0, used_);
+      used_ = 0;
+      if (buffer_.size() > kMaxLine) {
+        too_long_ = true;
+        buffer_.clear();
+      }
+      const std::size_t had = buffer_.size();
+      buffer_.resize(had + kBlock);
+      ssize_t n;
+      do n = ::read(fd_, buffer_.data() + had, kBlock);
+      while (n < 0 && errno == EINTR);
+      buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      if (n <= 0) at_end_ = true;
+    }
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  std::size_t used_ = 0;
+  bool too_long_ = false;
+  bool at_end_ = false;
+};
+
+// Lines from the end of a file backwards, the last one first. A line too
+// long to be a row comes as empty pieces, one for each kMaxLine bytes or
+// so, so that the reader can tell how far it has gone.
+class LinesBackwards {
+ public:
+  LinesBackwards(int fd, std::int64_t end) : fd_(fd), start_(end) {}
+  bool previous(std::string_view& line) {
+    for (;;) {
+      const char* base = buffer_.data();
+      const void* nl = end_ > 0 ? ::memrchr(base, '\n', end_) : nullptr;
+      if (nl || start_ == 0) {
+        if (!nl && done_) return false;
+        const std::size_t from =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) + 1 : 0;
+        line = trimmed({base + from, end_ - from}, too_long_);
+        too_long_ = false;
+        if (nl) {
+          end_ = from - 1;
+        } else {
+          end_ = 0;
+          done_ = true;
+        }
+        return true;
+      }
+      // The line goes on before what is held: read the block before it.
+      if (end_ > kMaxLine) {
+        too_long_ = true;
+        end_ = 0;
+        line = {};
+        return true;
+      }
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(start_, kBlock));
+      std::string block(n, '\0');
+      if (::pread(fd_, block.data(), n, start_ - static_cast<std::int64_t>(n)) !=
+          static_cast<ssize_t>(n)) {
+        start_ = 0;  // a file cut meanwhile: what is held is all there is
+        done_ = false;
+        continue;
+      }
+      start_ -= static_cast<std::int64_t>(n);
+      block.append(buffer_, 0, end_);
+      buffer_ = std::move(block);
+      end_ = buffer_.size();
+    }
+  }
+  // Where the part not given yet ends in the file.
+  std::int64_t unread_end() const { return start_ + static_cast<std::int64_t>(end_); }
+
+ private:
+  int fd_;
+  std::int64_t start_;  // file offset of buffer_[0]
+  std::string buffer_;
+  std::size_t end_ = 0;  // the lines not given yet end here in buffer_
+  bool too_long_ = false;
+  bool done_ = false;
+};
+
+// RFC 4180 fields of one line; false when the quoting is broken. A quoted
+// field that put_field marked as text with an apostrophe loses it.
 bool split_fields(std::string_view line, std::vector<std::string>& fields) {
   fields.clear();
   std::size_t i = 0;
@@ -113,6 +245,7 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields) {
         field += line[i++];
       }
       if (i < line.size() && line[i] != ',') return false;
+      if (field.starts_with('\'') && reads_as_formula(field)) field.erase(0, 1);
     } else {
       const auto comma = line.find(',', i);
       const auto end = comma == std::string_view::npos ? line.size() : comma;
@@ -161,6 +294,11 @@ bool parse_number(std::string_view text, double& out) {
   return true;
 }
 
+template <typename T>
+bool parse_within(std::string_view text, T low, T high, T& out) {
+  return parse_number(text, out) && out >= low && out <= high;
+}
+
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long days_from_civil(int y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
@@ -180,101 +318,225 @@ std::optional<long> parse_day(std::string_view text) {
   return days_from_civil(y, m, d);
 }
 
+// The day a line is dated, read before the rest of it: most lines of a
+// shared drive are other learners' or outside the window.
+std::optional<long> day_of_line(std::string_view line, std::vector<std::string>& fields) {
+  if (line.starts_with('"')) {
+    if (!split_fields(line, fields) || fields.empty()) return std::nullopt;
+    return parse_day(fields[0]);
+  }
+  return parse_day(line.substr(0, line.find(',')));
+}
+
+// Sums stop at `most` instead of wrapping.
+template <typename T>
+T saturating_sum(T a, T b, T most = std::numeric_limits<T>::max()) {
+  return a > most || b > most - a ? most : a + b;
+}
+
 // A count of hits per millisecond up to the pause, made for a key when its
 // first timed row comes: the progress page needs a median of thousands of
 // rows without keeping them.
-constexpr std::size_t kSteps = kPauseMs + 1;
+constexpr std::size_t kSteps = kMaxKeyMs + 1;
 
-struct Accumulator {
-  Progress progress;
+struct KeySums {
+  std::array<KeyProgress, 256> keys{};
   std::vector<std::vector<std::uint32_t>> times = std::vector<std::vector<std::uint32_t>>(256);
-  std::deque<ExercisePoint> recent;
 
-  void add_char(char ch, std::uint32_t hits, std::uint32_t misses,
-                std::optional<std::uint32_t> median) {
+  void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median) {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
-    auto& k = progress.keys[key];
-    k.hits += hits;
-    k.misses += misses;
+    if (key < 0x20 || key == 0x7F) return;  // no key of an exercise, and no cell shows it
+    auto& k = keys[key];
+    k.hits = saturating_sum<std::uint64_t>(k.hits, hits, kMaxKeySum);
+    k.misses = saturating_sum<std::uint64_t>(k.misses, misses, kMaxKeySum);
     // A row's median stands for each of its hits.
     if (!median || hits == 0) return;
     if (times[key].empty()) times[key].resize(kSteps);
-    times[key][std::min<std::size_t>(*median, kSteps - 1)] += hits;
+    auto& step = times[key][std::min<std::size_t>(*median, kSteps - 1)];
+    step = saturating_sum(step, hits);
   }
+};
+
+struct Accumulator {
+  KeySums sums;
+  std::vector<ExercisePoint> recent;  // oldest first
+
   void add_exercise(const ExerciseFigures& f) {
     ExercisePoint p;
     p.gross_speed = f.gross_speed;
     p.error_percent = f.strokes >= 1 ? f.errors * 100.0 / f.strokes : 0.0;
     recent.push_back(p);
-    if (recent.size() > static_cast<std::size_t>(kRecentExercises)) recent.pop_front();
+    if (recent.size() > static_cast<std::size_t>(kRecentExercises)) recent.erase(recent.begin());
   }
   Progress finish() {
+    Progress progress;
+    progress.keys = sums.keys;
     for (std::size_t key = 0; key < 256; ++key) {
       std::uint64_t total = 0;
-      for (auto n : times[key]) total += n;
+      for (auto n : sums.times[key]) total += n;
       if (total == 0) continue;
       std::uint64_t seen = 0;
-      for (std::size_t step = 0; step < times[key].size(); ++step) {
-        seen += times[key][step];
+      for (std::size_t step = 0; step < sums.times[key].size(); ++step) {
+        seen += sums.times[key][step];
         if (2 * seen >= total) {
           progress.keys[key].median_ms = static_cast<std::uint32_t>(step);
           break;
         }
       }
     }
-    progress.recent.assign(recent.begin(), recent.end());
-    return std::move(progress);
+    progress.recent = std::move(recent);
+    return progress;
   }
 };
 
-// The learner's rows: the first five columns checked, the rest handed on.
+// The learner's rows. Most rows of a shared drive are other learners':
+// the name is looked at before the line is split.
 struct RowFilter {
   const ProgressQuery& query;
   long first_day;  // of the key history's window
   long last_day;
-  bool mine(const std::vector<std::string>& f) const {
-    return parse_day(f[0]) && cp852::from_utf8(f[3]) == query.learner;
+  // The name as the files spell it. A name with a '?' may also be one that
+  // reading put in for a character code page 852 lacks: that one is
+  // compared after the reading.
+  std::string utf8_name = cp852::to_utf8(query.learner);
+  bool exact = query.learner.find('?') == std::string::npos;
+  bool is_learner(std::string_view utf8) const {
+    return exact ? utf8 == utf8_name : cp852::from_utf8(utf8) == query.learner;
   }
+  // False only when the line is surely another learner's: its name field
+  // read in place, unless a quote comes before it.
+  bool maybe_mine(std::string_view line) const {
+    std::size_t from = 0;
+    for (int comma = 0; comma < 3; ++comma) {
+      from = line.find(',', from);
+      if (from == std::string_view::npos) return false;
+      ++from;
+    }
+    const auto to = line.find(',', from);
+    const std::string_view before = line.substr(0, to);
+    if (before.find('"') != std::string_view::npos) return true;
+    return is_learner(before.substr(from));
+  }
+  bool mine(const std::vector<std::string>& f) const { return parse_day(f[0]) && is_learner(f[3]); }
 };
 
-// Calls `use` with the fields of each of the learner's rows of `columns`
-// fields; a missing file has none.
-template <typename Use>
-void for_each_row(const std::filesystem::path& file, std::size_t columns, const RowFilter& filter,
-                  Use use) {
-  const File f = open_for_reading(file);
-  if (!f) return;
-  std::string line;
-  std::vector<std::string> fields;
-  while (next_line(f.get(), line))
-    if (split_fields(line, fields) && fields.size() == columns && filter.mine(fields)) use(fields);
+// The figures of one of the learner's exercise rows; none for a malformed
+// row or another learner's.
+std::optional<ExerciseFigures> exercise_of(std::string_view line, const RowFilter& filter,
+                                           std::vector<std::string>& fields) {
+  if (!filter.maybe_mine(line) || !split_fields(line, fields) ||
+      !has_columns(fields, kExerciseColumns) || !filter.mine(fields))
+    return std::nullopt;
+  ExerciseFigures fig;
+  double net = 0;
+  if (!parse_within(fields[5], 1, 7, fig.work_mode) ||
+      !parse_within(fields[6], 0, kMaxExerciseStrokes, fig.strokes) ||
+      !parse_within(fields[7], 0, fig.strokes, fig.errors) ||
+      !parse_within(fields[8], 0.0, kMaxExerciseSeconds, fig.seconds) ||
+      !parse_within(fields[9], 0.0, kMaxStrokesPerMinute, fig.gross_speed) ||
+      !parse_within(fields[10], -kNetErrorPenalty * kMaxStrokesPerMinute, kMaxStrokesPerMinute,
+                    net))
+    return std::nullopt;
+  return fig;
+}
+
+// Adds one of the learner's key rows dated within the window; false when
+// the line is none.
+bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std::string>& fields,
+                 KeySums& sums) {
+  if (!filter.maybe_mine(line) || !split_fields(line, fields) ||
+      !has_columns(fields, kKeyColumns) || !filter.mine(fields))
+    return false;
+  const long day = *parse_day(fields[0]);
+  if (day < filter.first_day || day > filter.last_day) return false;
+  const std::string ch = cp852::from_utf8(fields[5], '\0');
+  const auto code = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0u;
+  std::uint32_t hits = 0, misses = 0, ms = 0;
+  // A control character is no key of an exercise, and no cell can show it.
+  if (code < 0x20 || code == 0x7F || !parse_within(fields[6], 0u, kMaxKeyStrokes, hits) ||
+      !parse_within(fields[7], 0u, kMaxKeyStrokes, misses))
+    return false;
+  std::optional<std::uint32_t> median;
+  if (!fields[8].empty()) {
+    if (!parse_within(fields[8], 0u, kMaxKeyMs, ms)) return false;
+    median = ms;
+  }
+  sums.add(ch[0], hits, misses, median);
+  return true;
 }
 
 void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
-  for_each_row(file, 12, filter, [&](const std::vector<std::string>& fields) {
-    ExerciseFigures fig;
-    if (parse_number(fields[6], fig.strokes) && parse_number(fields[7], fig.errors) &&
-        parse_number(fields[9], fig.gross_speed))
-      acc.add_exercise(fig);
-  });
+  const Fd f = open_for_reading(file);
+  struct stat st {};
+  if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return;
+  LinesBackwards lines(f.fd, st.st_size);
+  std::vector<ExerciseFigures> newest_first;
+  std::vector<std::string> fields;
+  std::string_view line;
+  while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
+         st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
+    if (const auto fig = exercise_of(line, filter, fields)) newest_first.push_back(*fig);
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) acc.add_exercise(*it);
 }
 
-void read_chars(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
-  for_each_row(file, 9, filter, [&](const std::vector<std::string>& fields) {
-    const long day = *parse_day(fields[0]);
-    if (day < filter.first_day || day > filter.last_day) return;
-    const std::string ch = cp852::from_utf8(fields[5], '\0');
-    std::uint32_t hits = 0, misses = 0, ms = 0;
-    if (ch.size() != 1 || ch[0] == '\0' || !parse_number(fields[6], hits) ||
-        !parse_number(fields[7], misses))
-      return;
-    std::optional<std::uint32_t> median;
-    if (!fields[8].empty()) {
-      if (!parse_number(fields[8], ms)) return;
-      median = ms;
+// Whether a block of the file at `offset` holds a whole line dated within
+// the window.
+bool window_row_near(int fd, std::int64_t offset, std::int64_t end, const RowFilter& filter) {
+  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, end - offset));
+  std::string block(n, '\0');
+  const ssize_t got = ::pread(fd, block.data(), n, offset);
+  if (got <= 0) return false;
+  block.resize(static_cast<std::size_t>(got));
+  std::vector<std::string> fields;
+  std::string_view rest = block;
+  // The first line may be cut at its start; the last one at its end.
+  if (offset > 0) rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));
+  for (auto nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
+    const auto day = day_of_line(trimmed(rest.substr(0, nl), false), fields);
+    if (day && *day >= filter.first_day && *day <= filter.last_day) return true;
+    rest.remove_prefix(nl + 1);
+  }
+  return false;
+}
+
+// Reads the key rows from the end back to the window's start; none when
+// the part left unread shows rows inside the window after all.
+std::optional<KeySums> read_keys_backwards(int fd, std::int64_t size, const RowFilter& filter) {
+  KeySums sums;
+  LinesBackwards lines(fd, size);
+  std::vector<std::string> fields;
+  std::string_view line;
+  std::int64_t recent_at = size;  // where the last row from the window on was
+  while (lines.previous(line)) {
+    const auto day = day_of_line(line, fields);
+    if (day && *day >= filter.first_day) {
+      recent_at = lines.unread_end();
+      add_key_row(line, filter, fields, sums);
+      continue;
     }
-    acc.add_char(ch[0], hits, misses, median);
-  });
+    const std::int64_t unread = lines.unread_end();
+    if (recent_at - unread < kStretchToStop) continue;
+    for (int probe = 0; probe < kOrderProbes; ++probe)
+      if (window_row_near(fd, unread * probe / kOrderProbes, unread, filter)) return std::nullopt;
+    return sums;
+  }
+  return sums;
+}
+
+void read_keys(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
+  const Fd f = open_for_reading(file);
+  struct stat st {};
+  if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return;
+  if (auto sums = read_keys_backwards(f.fd, st.st_size, filter)) {
+    acc.sums = std::move(*sums);
+    return;
+  }
+  // Out of time order: every row counts, wherever it stands.
+  if (::lseek(f.fd, 0, SEEK_SET) != 0) return;
+  LinesForwards lines(f.fd);
+  std::vector<std::string> fields;
+  std::string_view line;
+  while (lines.next(line)) add_key_row(line, filter, fields, acc.sums);
 }
 
 }  // namespace
@@ -331,26 +593,40 @@ std::optional<HistoryPaths> history_paths(const platform::DriveMap& drives) {
   return HistoryPaths{*exercises, *chars};
 }
 
-bool append_row(const std::filesystem::path& file, std::string_view header, std::string_view row) {
-  const int fd = platform::open_regular_descriptor(file, O_WRONLY | O_APPEND | O_CREAT);
+bool append_rows(const std::filesystem::path& file, std::string_view header,
+                 std::span<const std::string> rows,
+                 std::span<const std::filesystem::path> strangers, platform::WriteCall write_call) {
+  const int fd = platform::open_own_file(file, O_RDWR | O_APPEND | O_CREAT, strangers);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && st.st_size == 0) ok = write_all_at_once(fd, header);
-  if (ok) ok = write_all_at_once(fd, row);
+  bool ok = platform::append_lines(fd, header, rows, write_call);
   // A failed close can be the first news of a write that did not land.
   if (::close(fd) != 0) ok = false;
   return ok;
 }
 
+bool append_row(const std::filesystem::path& file, std::string_view header, std::string_view row) {
+  const std::string rows[] = {std::string(row)};
+  return append_rows(file, header, rows);
+}
+
 bool write_history(const platform::DriveMap& drives, const HistoryStamp& stamp,
-                   const ExerciseFigures& figures, const std::vector<CharFigures>& chars) {
+                   const ExerciseFigures& figures, const std::vector<CharFigures>& chars,
+                   std::span<const std::filesystem::path> strangers,
+                   platform::WriteCall write_call) {
   const auto paths = history_paths(drives);
   if (!paths) return false;
+  std::vector<std::filesystem::path> others(strangers.begin(), strangers.end());
+  for (const auto& kept : drives.kept_files)
+    if (auto other = drives.resolve(kept);
+        other && other != paths->exercises && other != paths->chars)
+      others.push_back(std::move(*other));
   drives.prepare_to_write(paths->exercises);
-  bool ok = append_row(paths->exercises, kExerciseHistoryHeader, exercise_row(stamp, figures));
-  for (const auto& c : chars)
-    ok = append_row(paths->chars, kKeyHistoryHeader, char_row(stamp, c)) && ok;
+  const std::string exercise[] = {exercise_row(stamp, figures)};
+  bool ok = append_rows(paths->exercises, kExerciseHistoryHeader, exercise, others, write_call);
+  std::vector<std::string> rows;
+  for (const auto& c : chars) rows.push_back(char_row(stamp, c));
+  if (!rows.empty())
+    ok = append_rows(paths->chars, kKeyHistoryHeader, rows, others, write_call) && ok;
   return ok;
 }
 
@@ -366,12 +642,12 @@ Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQ
     const long today = days_from_civil(query.today.year, query.today.month, query.today.day);
     const RowFilter filter{query, today - (kKeyHistoryDays - 1), today};
     read_exercises(paths->exercises, filter, acc);
-    read_chars(paths->chars, filter, acc);
+    read_keys(paths->chars, filter, acc);
   }
   for (const auto& s : session) {
     if (s.written && query.logged_in) continue;
     acc.add_exercise(s.figures);
-    for (const auto& c : s.chars) acc.add_char(c.ch, c.hits, c.misses, c.median_ms);
+    for (const auto& c : s.chars) acc.sums.add(c.ch, c.hits, c.misses, c.median_ms);
   }
   return acc.finish();
 }
@@ -380,7 +656,10 @@ std::vector<content::KeyScore> key_scores(const Progress& progress) {
   std::vector<content::KeyScore> scores;
   for (int code = 0; code < 256; ++code) {
     const auto& k = progress.keys[static_cast<std::size_t>(code)];
-    if (k.hits + k.misses > 0) scores.push_back({static_cast<char>(code), k.hits, k.misses});
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    if (k.hits + k.misses > 0)
+      scores.push_back({static_cast<char>(code), static_cast<std::uint32_t>(std::min(k.hits, most)),
+                        static_cast<std::uint32_t>(std::min(k.misses, most))});
   }
   return scores;
 }

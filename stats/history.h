@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "content/practice_text.h"
 #include "platform/backend.h"
 #include "platform/drives.h"
+#include "platform/files.h"
 #include "stats/key_tally.h"
+#include "stats/session_stats.h"
 
 namespace drux::stats {
 
@@ -26,6 +29,24 @@ inline constexpr std::string_view kExerciseHistoryHeader =
 inline constexpr std::string_view kKeyHistoryHeader =
     "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n";
 inline constexpr int kNetErrorPenalty = 25;
+
+// What a row may hold and still be an exercise a person typed; a row past
+// any of these is malformed and skipped, so that a file made by hand cannot
+// put figures on the progress page that its drawing cannot hold.
+// Strokes and errors of one exercise: the counters stop there.
+inline constexpr int kMaxExerciseStrokes = kCounterMax;
+// An exercise left open over a long weekend and then finished.
+inline constexpr double kMaxExerciseSeconds = 7 * 24 * 3600.0;
+// Strokes a minute: no hand reaches 1 000; a machine typing into the
+// terminal, as the end-to-end tests do, reaches a few hundred thousand when
+// a whole exercise lands within two ticks.
+inline constexpr double kMaxStrokesPerMinute = 1'000'000;
+// Hits or misses of one key in one exercise: every stroke, and every column
+// of a line judged whole.
+inline constexpr std::uint32_t kMaxKeyStrokes =
+    static_cast<std::uint32_t>(kCounterMax) * static_cast<std::uint32_t>(kJudgedColumns);
+// A key's median time: a longer gap is a pause and is not timed.
+inline constexpr std::uint32_t kMaxKeyMs = kPauseMs;
 
 // The columns both files begin with.
 struct HistoryStamp {
@@ -60,7 +81,10 @@ double net_speed(int strokes, int errors, double seconds);
 // The characters the tally saw, in code order.
 std::vector<CharFigures> char_figures(const KeyTally& tally);
 
-// Rows of the two files, each ending in CR LF.
+// Rows of the two files, each ending in CR LF. A text field that a
+// spreadsheet would take for a formula (one that begins with =, +, -, @,
+// TAB or CR, after any apostrophes) is quoted with an apostrophe before it,
+// which the reader below takes off again.
 std::string exercise_row(const HistoryStamp& stamp, const ExerciseFigures& figures);
 std::string char_row(const HistoryStamp& stamp, const CharFigures& figures);
 
@@ -75,15 +99,23 @@ struct HistoryPaths {
 // Where drive A keeps the two files; none when drive A is not mapped.
 std::optional<HistoryPaths> history_paths(const platform::DriveMap& drives);
 
-// Appends `row` to the file with one write, after the header when the file
-// is new or empty. False when the file cannot be opened, is not a regular
-// file, or the write fails or falls short.
+// Appends `rows` to the file, as platform::append_lines does, once the file
+// is opened as platform::open_own_file does. False when the file cannot be
+// opened, is refused, or a row was not written.
+bool append_rows(const std::filesystem::path& file, std::string_view header,
+                 std::span<const std::string> rows,
+                 std::span<const std::filesystem::path> strangers = {},
+                 platform::WriteCall write_call = nullptr);
 bool append_row(const std::filesystem::path& file, std::string_view header, std::string_view row);
 
-// Both files' rows of a completed exercise. False when any row failed; the
+// Both files' rows of a completed exercise. Neither file may be the same as
+// a statistics file of drive A (drives.kept_files) or one of `strangers`
+// (the product file, the exercise file). False when any row failed; the
 // rows that could be written stay written.
 bool write_history(const platform::DriveMap& drives, const HistoryStamp& stamp,
-                   const ExerciseFigures& figures, const std::vector<CharFigures>& chars);
+                   const ExerciseFigures& figures, const std::vector<CharFigures>& chars,
+                   std::span<const std::filesystem::path> strangers = {},
+                   platform::WriteCall write_call = nullptr);
 
 // --- Reading the record back ---------------------------------------------
 
@@ -104,9 +136,14 @@ struct ExercisePoint {
 };
 
 // Per physical key (letters folded to lower case, see content::key_of).
+// A key's hits or misses stop here: a rate's arithmetic (their sum, a
+// hundred times either) still fits in 64 bits.
+inline constexpr std::uint64_t kMaxKeySum = std::uint64_t{1} << 56;
+
 struct KeyProgress {
-  std::uint32_t hits = 0;
-  std::uint32_t misses = 0;
+  // A row holds at most kMaxKeyStrokes; the sums stop at kMaxKeySum.
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
   // The median of its rows' medians, each row weighing as many as its hits.
   std::optional<std::uint32_t> median_ms;
 };
@@ -125,8 +162,14 @@ struct ProgressQuery {
   platform::Date today;
 };
 
-// Streams both files (either may be missing; a malformed row is skipped)
-// and adds this session's exercises that were not written.
+// Both files (either may be missing; a malformed row is skipped), and this
+// session's exercises that were not written. The rows are appended in time
+// order, so each file is read from its end backwards only as far as the
+// page needs: the learner's last kRecentExercises exercise rows (looked for
+// in the last 64 MiB, years of a class's exercises), and the key rows back
+// to the start of the kKeyHistoryDays window. When the part
+// not read shows rows inside the window (the file was put together out of
+// time order), the key file is read whole instead.
 Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQuery& query,
                        const std::vector<SessionExercise>& session);
 

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "platform/cp852_literal.h"
+#include "platform/drive_file.h"
 #include "platform/files.h"
-#include "stats/drive_file.h"
 
 namespace drux::stats {
 
@@ -27,16 +27,18 @@ void dump_screen_to_file(console::Console& con, std::FILE* file) {
   std::fflush(file);  // a block to a write
 }
 
-WriteResult save_statistics(const StatisticsPage& page, const platform::DriveMap& drives) {
-  std::FILE* file = open_drive_file(drives, page.profile.statistics_file, "ab");
-  if (!file) return WriteResult::kNotOpened;
+platform::WriteResult save_statistics(const StatisticsPage& page,
+                                      const platform::DriveMap& drives) {
+  std::FILE* file = platform::open_drive_file(drives, page.profile.statistics_file, "ab");
+  if (!file) return platform::WriteResult::kNotOpened;
   const auto start = platform::end_of(file);
   // Every full page of the table is written as a block of its own, so that
   // a long session keeps all its rows.
   show_statistics(page, true, [&] { dump_screen_to_file(page.con, file); });
   dump_screen_to_file(page.con, file);
   const bool written = platform::flush_or_undo(file, start);
-  return platform::close_file(file) && written ? WriteResult::kWritten : WriteResult::kNotWritten;
+  return platform::close_file(file) && written ? platform::WriteResult::kWritten
+                                               : platform::WriteResult::kNotWritten;
 }
 
 }  // namespace drux::stats

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "stats/drive_file.h"
+#include "platform/drive_file.h"
 #include "stats/statistics_page.h"
 
 namespace drux::platform {
@@ -15,7 +15,7 @@ namespace drux::stats {
 
 // Appends the page to the program's statistics file. A save that fails to
 // write leaves the file as it was.
-WriteResult save_statistics(const StatisticsPage& page, const platform::DriveMap& drives);
+platform::WriteResult save_statistics(const StatisticsPage& page, const platform::DriveMap& drives);
 // Writes screen rows 1 to 22 as one block of the statistics file.
 void dump_screen_to_file(console::Console& con, std::FILE* file);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "console/console_snapshot.h"
 #include "content/exercise_set.h"
@@ -85,7 +86,7 @@ void draw_exercise_panel(const StatisticsPage& page) {
   auto& s = page.stats;
   con.set_window(31, 4, 56, 12);
   con.put_formatted("TRENUTNA VAJA........%03d\r\n",
-                    content::shown_number(page.set, content::exercise_on_screen(page.set)));
+                    content::shown_number(page.set, content::exercise_on_screen(page.position)));
   con.put_formatted("NAPAK PRI VAJI   %7d\r\n", s.exercise_errors);
   con.put_formatted("NAPAK V PROC.    %6.2f%%\r\n", s.exercise_error_percent);
   con.put_formatted("UDARCEV PRI VAJI   %5d\r\n", s.exercise_strokes);
@@ -166,7 +167,7 @@ int draw_page(const StatisticsPage& page, bool to_file, const std::function<void
   const auto& p = page.profile;
 
   con.draw_double_frame(1, 1, 80, 23, con.colours().page, false);
-  con.set_attribute(0x70);
+  con.set_attribute(console::kBlackOnGrey);
   con.set_window(5, 1, 70, 1);
   con.put_formatted(" STATISTIKA-UPORABNIK: %s ", std::string(page.user_name).c_str());
   con.set_window(60, 1, 79, 1);
@@ -176,8 +177,8 @@ int draw_page(const StatisticsPage& page, bool to_file, const std::function<void
   s.total_error_percent = error_percent(s.total_errors, s.total_strokes);
   s.exercise_error_percent = error_percent(s.exercise_errors, s.exercise_strokes);
 
-  con.draw_double_frame(3, 2, 56, 10, 0x0E, false);
-  con.set_attribute(0x70);
+  con.draw_double_frame(3, 2, 56, 10, console::kYellowOnBlack, false);
+  con.set_attribute(console::kBlackOnGrey);
   con.set_window(1, 1, 80, 25);
   con.goto_xy(5, 3);
   con.put_string("   SKUPNA STATISTIKA   ");
@@ -225,15 +226,15 @@ int close_exercise(const StatisticsPage& page) {
 }
 
 int ask_save_statistics(console::Console& con) {
-  con.draw_double_frame(8, 7, 72, 17, 0x70, false);
+  con.draw_double_frame(8, 7, 72, 17, console::kBlackOnGrey, false);
   con.put_formatted("\r\n%s\r\n\n%s",
                     " TRENUTNA STATISTIKA BO POBRISANA!  ALI JO SHRANIM NA DISKETO?",
                     "   Pred shranjevanjem VSTAVI DISKETO v disketno enoto A !!!");
-  con.set_attribute(0x0F);
+  con.set_attribute(console::kWhiteOnBlack);
   con.set_window(1, 1, 80, 25);
   con.goto_xy(19, 15);
   con.put_string(" S = shrani na disketo        N = ne shrani ");
-  con.set_attribute(0x8F);
+  con.set_attribute(console::kBlinkingWhiteOnBlack);
   con.put_string("<<<<█"_cp);
   con.goto_xy(14, 15);
   con.put_string("█>>>>"_cp);

@@ -15,7 +15,8 @@ class Console;
 }
 namespace drux::content {
 struct ExerciseSet;
-}
+struct Position;
+}  // namespace drux::content
 
 namespace drux::stats {
 
@@ -24,7 +25,8 @@ struct StatisticsPage {
   console::Console& con;
   SessionStats& stats;
   const StatsProfile& profile;
-  const content::ExerciseSet& set;  // the numbers shown for exercises
+  const content::ExerciseSet& set;    // the numbers shown for exercises
+  const content::Position& position;  // the exercise on screen
   std::string_view user_name;
   int work_mode;
   std::string_view exercise_file_name;  // empty while none is chosen

@@ -299,12 +299,8 @@ TEST(Reader, ExerciseFourAfterThreeShowsItsNumber) {
                      join({"5 = 3 T", "h", "a", "b", "c", "h", "d", "e", "f", "h", "g", "h", "i"}));
   EXPECT_EQ(set.line(12).substr(74), "04*");
   EXPECT_EQ(set.line(9), "i");
-  set.current_exercise = 3;
-  content::present_exercise(set);
-  EXPECT_EQ(set.current_guide_stage, 0);
-  set.current_exercise = 2;
-  content::present_exercise(set);
-  EXPECT_EQ(set.current_guide_stage, 5);
+  EXPECT_EQ(content::file_guide_stage(set, 4), 0);
+  EXPECT_EQ(content::file_guide_stage(set, 3), 5);
 }
 
 TEST(Reader, BinaryInputNeverBreaksTheTable) {

@@ -95,54 +95,42 @@ TEST(ExerciseSet, GroupOfAnExerciseAndWhereTabLeads) {
   }
 }
 
-TEST(ExerciseSet, PresentingAnIndexWrapsAtTheEndAndAdvancesWhenRepeated) {
+TEST(ExerciseSet, MovingToAnExerciseWrapsPastTheLastToTheFirst) {
   const struct {
     ExerciseSet (*make)();
-    int index;       // current_exercise on entry
-    int number;      // on screen afterwards
-    int first_line;  // current_line
+    int asked;       // the number moved to
+    int number;      // the exercise the learner stands at afterwards
+    int first_line;  // its first template line
     int shown;
   } cases[] = {
-      {course1, 0, 1, 1, 1},         {course1, 199, 200, 598, 200},
-      {course1, 200, 201, 601, 201},  // the closing record is an exercise of its own
-      {course1, 201, 1, 1, 1},        // after 201 comes 1
-      {course2, 0, 1, 1, 201},       {course2, 49, 50, 148, 250},
-      {course2, 135, 136, 406, 336}, {course2, 136, 1, 1, 201},  // after 336 comes 201
-      {file_set, 99, 100, 298, 100}, {file_set, 100, 1, 1, 1},
+      {course1, 1, 1, 1, 1},          {course1, 200, 200, 598, 200},
+      {course1, 201, 201, 601, 201},  // the closing record is an exercise of its own
+      {course1, 202, 1, 1, 1},        // after 201 comes 1
+      {course2, 1, 1, 1, 201},        {course2, 50, 50, 148, 250},
+      {course2, 136, 136, 406, 336},  {course2, 137, 1, 1, 201},  // after 336 comes 201
+      {file_set, 100, 100, 298, 100}, {file_set, 101, 1, 1, 1},
   };
   for (const auto& c : cases) {
-    auto set = c.make();
-    SCOPED_TRACE("base " + std::to_string(set.exercise_number_base) + ", index " +
-                 std::to_string(c.index));
-    set.current_exercise = c.index;
-    set.line_of_exercise = 3;
-    present_exercise(set);
-    EXPECT_EQ(set.current_exercise, c.number);
-    EXPECT_EQ(set.current_line, c.first_line);
-    EXPECT_EQ(set.line_of_exercise, 1);
-    EXPECT_EQ(set.line(set.current_line), std::to_string(c.number) + ".1");
-    EXPECT_EQ(shown_number(set, set.current_exercise), c.shown);
-
-    // Presenting again without a change is the next exercise; one less is
-    // the same one again.
-    const int next = c.number == set.exercise_count ? 1 : c.number + 1;
-    present_exercise(set);
-    EXPECT_EQ(set.current_exercise, next);
-    --set.current_exercise;
-    present_exercise(set);
-    EXPECT_EQ(set.current_exercise, next);
+    const auto set = c.make();
+    SCOPED_TRACE("base " + std::to_string(set.exercise_number_base) + ", number " +
+                 std::to_string(c.asked));
+    Position at;
+    at.line_of_exercise = 3;
+    move_to_exercise(set, at, c.asked);
+    EXPECT_EQ(at.exercise, c.number);
+    EXPECT_EQ(at.template_line, c.first_line);
+    EXPECT_EQ(at.line_of_exercise, 1);
+    EXPECT_EQ(set.line(at.template_line), std::to_string(c.number) + ".1");
+    EXPECT_EQ(shown_number(set, at.exercise), c.shown);
   }
 }
 
-TEST(ExerciseSet, FileExercisesCarryTheirGuideStageOnScreen) {
+TEST(ExerciseSet, FileExercisesCarryTheirGuideStage) {
   auto set = file_set();
   set.guide_stage[7] = 13;
   set.guide_stage[100] = 21;
-  for (auto [index, stage] : {std::pair{6, 13}, {7, 0}, {99, 21}, {100, 0}}) {
-    set.current_exercise = index;
-    present_exercise(set);
-    EXPECT_EQ(set.current_guide_stage, stage) << "index " << index;
-  }
+  for (auto [number, stage] : {std::pair{7, 13}, {8, 0}, {100, 21}, {101, 0}, {0, 0}})
+    EXPECT_EQ(file_guide_stage(set, number), stage) << "exercise " << number;
 }
 
 TEST(ExerciseSet, NumbersALearnerTypes) {
@@ -152,59 +140,59 @@ TEST(ExerciseSet, NumbersALearnerTypes) {
   const struct {
     const ExerciseSet& set;
     long typed;
-    std::optional<int> index;
+    std::optional<int> number;  // course-local
   } cases[] = {
       {drux, 0, std::nullopt},
-      {drux, 1, 0},
-      {drux, 200, 199},
-      {drux, 201, 200},  // the closing record may be typed
+      {drux, 1, 1},
+      {drux, 200, 200},
+      {drux, 201, 201},  // the closing record may be typed
       {drux, 202, std::nullopt},
       {drux, -1, std::nullopt},
       {drux2, 1, std::nullopt},
       {drux2, 200, std::nullopt},
-      {drux2, 201, 0},
-      {drux2, 250, 49},
-      {drux2, 336, 135},
+      {drux2, 201, 1},
+      {drux2, 250, 50},
+      {drux2, 336, 136},
       {drux2, 337, std::nullopt},
-      {files, 100, 99},
+      {files, 100, 100},
       {files, 101, std::nullopt},
       {files, 65536 + 1, std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(exercise_index_from_number(c.set, c.typed), c.index) << c.typed;
+    EXPECT_EQ(exercise_from_shown_number(c.set, c.typed), c.number) << c.typed;
 }
 
 TEST(ExerciseSet, EveryNumberTypedComesBackAsTheNumberShown) {
-  for (auto set : {course1(), course2(), file_set()}) {
+  for (const auto& set : {course1(), course2(), file_set()}) {
     const int base = set.exercise_number_base;
     for (int shown = base + 1; shown <= base + set.exercise_count; ++shown) {
-      const auto index = exercise_index_from_number(set, shown);
-      ASSERT_TRUE(index) << shown;
-      set.current_exercise = *index;
-      present_exercise(set);
-      ASSERT_EQ(shown_number(set, set.current_exercise), shown);
-      ASSERT_EQ(set.current_line, (set.current_exercise - 1) * set.lines_per_exercise + 1);
+      const auto number = exercise_from_shown_number(set, shown);
+      ASSERT_TRUE(number) << shown;
+      Position at;
+      move_to_exercise(set, at, *number);
+      ASSERT_EQ(shown_number(set, at.exercise), shown);
+      ASSERT_EQ(at.template_line, (at.exercise - 1) * set.lines_per_exercise + 1);
     }
   }
 }
 
 TEST(ExerciseSet, ACarriedClosingRecordIsNeverPresented) {
-  auto set = course2();
+  const auto set = course2();
   ASSERT_EQ(set.line(3 * 137 - 1), "137.2");  // carried after the course
-  // Whatever index a caller leaves behind, the exercise shown is one of the
+  // Whatever number a caller asks for, the exercise shown is one of the
   // course's.
-  for (int index : {-5, -1, 0, 135, 136, 137, 200, 32767}) {
-    set.current_exercise = index;
-    present_exercise(set);
-    EXPECT_GE(set.current_exercise, 1) << index;
-    EXPECT_LE(set.current_exercise, set.exercise_count) << index;
-    EXPECT_LE(set.current_line + 2, 3 * set.exercise_count) << index;
+  for (int number : {-5, -1, 0, 1, 136, 137, 138, 200, 32767}) {
+    Position at;
+    move_to_exercise(set, at, number);
+    EXPECT_GE(at.exercise, 1) << number;
+    EXPECT_LE(at.exercise, set.exercise_count) << number;
+    EXPECT_LE(at.template_line + 2, 3 * set.exercise_count) << number;
   }
   // TAB from every exercise lands inside the course too.
   for (int n = 1; n <= set.exercise_count; ++n) {
-    set.current_exercise = next_group_start(set, n) - 1;
-    present_exercise(set);
-    EXPECT_LE(set.current_exercise, set.exercise_count) << n;
+    Position at;
+    move_to_exercise(set, at, next_group_start(set, n));
+    EXPECT_LE(at.exercise, set.exercise_count) << n;
   }
 }
 
@@ -215,11 +203,11 @@ TEST(ExerciseSet, TabInTheSecondCourseShowsTheNextGroupOrWrapsTo201) {
   } cases[] = {{201, 207}, {230, 231}, {305, 306}, {310, 201}, {336, 201}};
   for (const auto& c : cases) {
     test::Harness h{programs::drux2_profile()};
-    h.e.set.current_exercise = c.from_shown - 201;
+    h.e.position.exercise = c.from_shown - 200;
     h.backend.push_key(kTab);
     h.run_session();
     EXPECT_EQ(h.text(72, 1, 3), std::to_string(c.to_shown)) << "from " << c.from_shown;
-    EXPECT_EQ(h.e.set.current_exercise, c.to_shown - 200) << "from " << c.from_shown;
+    EXPECT_EQ(h.e.position.exercise, c.to_shown - 200) << "from " << c.from_shown;
     EXPECT_FALSE(h.ever_shown("DRUX3")) << "from " << c.from_shown;
   }
 }

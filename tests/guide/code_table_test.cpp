@@ -14,7 +14,7 @@ namespace {
 // The typing screen of the first reach lesson: blinking arrows included.
 struct CodeTable : ::testing::Test {
   void SetUp() override {
-    h.show_typing_screen(49);
+    h.show_typing_screen(50);
     before = h.con.cells();
   }
   void show(int key = 'x') {

@@ -114,8 +114,8 @@ void draw_stage(Harness& h, int stage) {
 
 // Puts exercise `number` (course-local, 1-based) on screen.
 void present(Harness& h, int number) {
-  h.e.set.current_exercise = number - 1;
-  guide::draw_keyboard_guide(h.e);
+  content::move_to_exercise(h.e.set, h.e.position, number);
+  session::show_exercise_screen(h.e);
 }
 
 void give_lines(Harness& h, int number, const std::array<std::string, 3>& lines) {
@@ -340,8 +340,10 @@ TEST(StageOfExercise, FollowsTheLessonGroupsOfBothCourses) {
     Harness h(*profile);
     for (const auto& [number, stage] : cases) {
       present(h, number);
-      EXPECT_EQ(h.e.set.current_exercise, number);
-      EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), stage)
+      EXPECT_EQ(h.e.position.exercise, number);
+      EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.position.exercise,
+                                               h.e.profile.group_guide_stages),
+                stage)
           << "exercise " << number;
     }
   }
@@ -353,7 +355,9 @@ TEST(StageOfExercise, ComesFromTheExerciseFileWithoutGroups) {
   h.e.set.guide_stage[4] = 9;
 
   present(h, 4);
-  EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.profile.group_guide_stages), 9);
+  EXPECT_EQ(guide::guide_stage_of_exercise(h.e.set, h.e.position.exercise,
+                                           h.e.profile.group_guide_stages),
+            9);
   EXPECT_TRUE(cap_at(h, 21, 11, 'C', kKeyNew, false));
   EXPECT_TRUE(cap_at(h, 27, 11, 'V', kWork, false));
 
@@ -498,16 +502,16 @@ TEST(KeyboardGuide, StartsTheExerciseAndLeavesTheEditorAsItWas) {
   h.con.set_window(1, 21, 80, 21);
   h.con.set_attribute(0x0F);
   h.con.goto_xy(5, 1);
-  h.e.set.line_of_exercise = 3;
+  h.e.position.line_of_exercise = 3;
   h.backend.set_ticks(4321);
 
   present(h, 50);
 
   EXPECT_EQ(h.text(72, 1, 3), "050");
   EXPECT_EQ(h.attr(72, 1), 0x6F);
-  EXPECT_EQ(h.e.set.current_exercise, 50);
-  EXPECT_EQ(h.e.set.current_line, 148);
-  EXPECT_EQ(h.e.set.line_of_exercise, 1);
+  EXPECT_EQ(h.e.position.exercise, 50);
+  EXPECT_EQ(h.e.position.template_line, 148);
+  EXPECT_EQ(h.e.position.line_of_exercise, 1);
   EXPECT_EQ(h.e.stats.exercise_start_tick, 4321);
   EXPECT_EQ(h.text(2, 20, 7), "fgf hjh");
   auto s = h.con.get_console_state();
@@ -521,7 +525,7 @@ TEST(KeyboardGuide, StartsTheExerciseAndLeavesTheEditorAsItWas) {
 TEST(KeyboardGuide, WrapsPastTheLastExercise) {
   Harness h;
   present(h, 202);  // one past the closing record
-  EXPECT_EQ(h.e.set.current_exercise, 1);
+  EXPECT_EQ(h.e.position.exercise, 1);
   EXPECT_EQ(h.text(72, 1, 3), "001");
   EXPECT_TRUE(cap_at(h, 24, 4, 'F', kKey, true));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 #include "guide/keyboard_guide.h"
@@ -19,7 +20,7 @@ std::string str(std::string_view text) {
   return std::string(text);
 }
 
-using guide::RateBand;
+using stats::RateBand;
 
 TEST(ProgressPage, RateBandsMeetAtTwoAndSixPercent) {
   struct Case {
@@ -32,7 +33,7 @@ TEST(ProgressPage, RateBandsMeetAtTwoAndSixPercent) {
       {0, 3, RateBand::high},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(guide::rate_band({c.hits, c.misses, {}}), c.band) << c.hits << "/" << c.misses;
+    EXPECT_EQ(stats::rate_band({c.hits, c.misses, {}}), c.band) << c.hits << "/" << c.misses;
 }
 
 char cp(std::string_view s) {
@@ -40,8 +41,8 @@ char cp(std::string_view s) {
 }
 
 // A record of a few keys, a few exercises, and keys to practise.
-guide::ProgressView sample_view() {
-  guide::ProgressView v;
+stats::ProgressView sample_view() {
+  stats::ProgressView v;
   auto& k = v.progress.keys;
   k['f'] = {90, 10, 250};                                   // 10 %
   k['j'] = {400, 2, 180};                                   // 0.5 %
@@ -143,14 +144,14 @@ TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(h.text(3, 17 + i, 26), rows[i]);
   EXPECT_EQ(h.text(3, 22, 26), std::string(26, ' '));
 
-  guide::ProgressView few;
+  stats::ProgressView few;
   few.progress.keys['f'] = {19, 5, 100};
   guide::draw_progress_page(h.con, few);
   EXPECT_EQ(h.text(3, 17, 23), "Premalo podatkov: tipka");
 }
 
 TEST_F(Page, KeysWithoutAMissAreListedTooTheSlowerFirst) {
-  guide::ProgressView v;
+  stats::ProgressView v;
   auto& k = v.progress.keys;
   k['f'] = {40, 0, 200};
   k['j'] = {40, 0, 300};
@@ -165,7 +166,7 @@ TEST_F(Page, KeysWithoutAMissAreListedTooTheSlowerFirst) {
 }
 
 TEST_F(Page, NamesSignsInTheListSoThatTheyRead) {
-  guide::ProgressView v;
+  stats::ProgressView v;
   auto& k = v.progress.keys;
   k[' '] = {100, 50, 150};
   k[','] = {100, 40, 250};
@@ -208,7 +209,7 @@ TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
 }
 
 TEST_F(Page, ScalesGrowWithTheFigures) {
-  guide::ProgressView v;
+  stats::ProgressView v;
   v.progress.recent = {{301.0, 37.0}};
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.text(31, 16, 5), "  350");
@@ -236,9 +237,40 @@ TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
   EXPECT_EQ(h.text(3, 24, 26), str("Šibkih tipk za vajo še ni."_cp));
   EXPECT_EQ(h.text(18, 25, 43), str("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
 
-  guide::draw_progress_page(h.con, guide::ProgressView{});
+  guide::draw_progress_page(h.con, stats::ProgressView{});
   EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
   EXPECT_EQ(h.text(39, 17, 24), str("Opravljene vaje bodo tu."_cp));
+}
+
+// Figures no row can hold (a session's own, or a record made some other
+// way) and control characters as keys: the page converts no double it
+// cannot hold into an int (the sanitizer build checks), sends no control
+// byte to the console, and keeps every figure inside its column and the
+// frame whole.
+TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  stats::ProgressView v;
+  v.progress.recent = {{1e300, 1e300}, {nan, nan}, {inf, -inf}, {-1e300, 0}, {35e6, 250.0}};
+  v.progress.keys['f'] = {5'000'000'000'000, 4'000'000'000'000, 4'000'000'000u};
+  v.progress.keys['\a'] = {100, 50, 300};
+  v.progress.keys['\n'] = {100, 60, 300};
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.backend.beeps(), 0);
+  EXPECT_EQ(h.text(1, 1, 1), str("╔"_cp));
+  EXPECT_EQ(h.text(80, 25, 1), str("╝"_cp));
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(h.text(1, row, 1), row == 14 || row == 23 ? str("╠"_cp) : str("║"_cp)) << row;
+    EXPECT_EQ(h.text(80, row, 1), row == 14 || row == 23 ? str("╣"_cp) : str("║"_cp)) << row;
+  }
+  for (int row = 15; row <= 22; ++row) EXPECT_EQ(h.text(29, row, 1), str("║"_cp)) << row;
+  // The largest speed scale, clipped to the five cells before the axis.
+  EXPECT_EQ(h.text(31, 16, 6), str("10000┤"_cp));
+  EXPECT_EQ(h.text(31, 20, 6), str("100 %┤"_cp));
+  // The weakest keys: a time too long for its column cut there, a control
+  // character (which would ring the bell or move the cursor) by a stand-in.
+  EXPECT_EQ(h.text(3, 17, 26), str("f           44,4 % 4000 ms"_cp));
+  EXPECT_EQ(h.text(3, 18, 26), str("»?«         37,5 %  300 ms"_cp));
+  EXPECT_EQ(h.text(3, 19, 26), str("»?«         33,3 %  300 ms"_cp));
 }
 
 // The whole road of a record: keys judged, rows written, read back, shown.
@@ -259,7 +291,7 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
   ASSERT_TRUE(stats::write_history(drives, stamp, {1, 101, 11, 30.0, 202.0, ""},
                                    stats::char_figures(tally)));
 
-  const auto view = guide::progress_view(
+  const auto view = stats::progress_view(
       stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
   std::filesystem::remove_all(root);
   guide::draw_progress_page(h.con, view);
@@ -276,7 +308,7 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
 // The typing screen of a reach lesson under the page, as F11 finds it.
 struct ShowPage : Page {
   void SetUp() override {
-    h.show_typing_screen(49);
+    h.show_typing_screen(50);
     h.con.cursor_hide();
     before = h.con.cells();
   }

@@ -202,7 +202,16 @@ TEST(Deliverables, EachProgramShowsItsOwnValues) {
     // Presented while waiting: [help, after help, F6 page, after F6].
     const Screen& help = screens[screens.size() - 4];
     EXPECT_EQ(text_of(help, 6, 21, 71), padded(d.help.row21, 71));
-    EXPECT_EQ(text_of(help, 6, 22, 71), padded(d.help.row22, 71));
+    // The progress page's line comes after the lines above, on the first
+    // free row: after TAB where lessons come in groups, else in its place.
+    const std::string f11(
+        padded("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)"_cp, 71));
+    if (d.help.row22.empty()) {
+      EXPECT_EQ(text_of(help, 6, 22, 71), f11);
+    } else {
+      EXPECT_EQ(text_of(help, 6, 22, 71), padded(d.help.row22, 71));
+      EXPECT_EQ(text_of(help, 6, 23, 71), f11);
+    }
     EXPECT_EQ(help[static_cast<std::size_t>(1 * 80 + 12 - 1)].attr, d.accent);
     const Screen& stats = screens[screens.size() - 2];
     EXPECT_EQ(text_of(stats, 5, 6, 11), d.speed_label);
@@ -267,7 +276,7 @@ TEST(Deliverables, NumberPromptAndTheLastExercise) {
     g.backend.push_key(kEnter);
     g.run_session();
     EXPECT_EQ(g.text(72, 1, 3), d.end.last_shown);
-    EXPECT_EQ(g.e.set.current_exercise, d.count);
+    EXPECT_EQ(g.e.position.exercise, d.count);
     if (d.end.closing_shown) {
       EXPECT_EQ(g.text(2, 16, 78), std::string(78, ' '));
       EXPECT_EQ(g.text(2, 17, 78), padded(d.end.closing_line, 78));
@@ -303,13 +312,13 @@ TEST(Deliverables, TabIsACommandOnlyInTheCourses) {
     // In the middle of a line TAB is a wrong key: the bell, and no move.
     EXPECT_EQ(h.text(72, 1, 3), d.first_shown);
     EXPECT_EQ(h.backend.beeps(), 1);
-    EXPECT_EQ(h.e.set.current_line, 1);
+    EXPECT_EQ(h.e.position.template_line, 1);
     EXPECT_EQ(h.e.stats.exercise_errors, 0);
     // After the last character it stands for ENTER and submits the line.
     h.backend.push_text(std::string_view(first_line).substr(1));
     h.backend.push_key(kTab);
     resume(h);
-    EXPECT_EQ(h.e.set.current_line, 2);
+    EXPECT_EQ(h.e.position.template_line, 2);
     EXPECT_EQ(h.backend.beeps(), 1);
     EXPECT_TRUE(h.ever_shown(" *** OK - PRAVILNO ***"));
     EXPECT_EQ(h.text(72, 1, 3), d.first_shown);
@@ -372,8 +381,8 @@ TEST(Deliverables, F12ShowsTheProgramsOwnStatisticsFile) {
 
 // The keyboard area, characters and colours, with exercise `number` on screen.
 std::vector<std::pair<std::uint8_t, std::uint8_t>> keyboard_picture(Harness& h, int number) {
-  h.e.set.current_exercise = number - 1;
-  guide::draw_keyboard_guide(h.e);
+  content::move_to_exercise(h.e.set, h.e.position, number);
+  session::show_exercise_screen(h.e);
   std::vector<std::pair<std::uint8_t, std::uint8_t>> cells;
   for (int row = 2; row <= 14; ++row)
     for (int col = 1; col <= 80; ++col) cells.emplace_back(h.ch(col, row), h.attr(col, row));
@@ -414,15 +423,15 @@ TEST(Deliverables, KeyboardGuideFollowsTheLessonGroupOrTheExerciseFile) {
 
 TEST(Deliverables, Drux2ShowsTheCourseNumberPlus200AndStoresTheCourseNumber) {
   Harness h{programs::drux2_profile()};
-  h.e.set.current_exercise = 49;  // as the command line 250 gives it
+  h.e.position.exercise = 50;  // as the command line 250 gives it
   const auto& set = h.e.set;
   h.backend.push_keys({kEsc, 'n'});
   h.run_session();
   EXPECT_EQ(h.text(72, 1, 3), "250");
-  EXPECT_EQ(set.current_exercise, 50);
+  EXPECT_EQ(h.e.position.exercise, 50);
   // Typing the whole exercise records it under its course-local number.
   for (int line = 0; line < 3; ++line) {
-    h.backend.push_text(set.line(set.current_line));
+    h.backend.push_text(set.line(h.e.position.template_line));
     h.backend.push_key(kEnter);
     h.backend.push_key(kEnter);  // the statistics page's choice, after the last line
     resume(h);

@@ -55,7 +55,7 @@ TEST(Startup, CommandLineNumberChoosesTheFirstExercise) {
     h.backend.push_key(kEsc);                                     // skips the login
     if (c.profile.picks_exercise_file) h.backend.push_key(kEsc);  // and the file picker
     EXPECT_EQ(run(h, {c.arg}), -1);
-    EXPECT_EQ(h.e.set.current_exercise, c.exercise) << c.arg;
+    EXPECT_EQ(h.e.position.exercise, c.exercise) << c.arg;
     EXPECT_EQ(h.text(72, 1, 3), c.shown) << c.arg;
   }
 }

@@ -30,7 +30,7 @@ TEST_F(EditorTest, ModeOneRefusesAWrongKeyAndSubmitsOnTheKeyAfterTheLine) {
   EXPECT_EQ(h.backend.beeps(), 1);
   EXPECT_EQ(h.text(1, 24, 22), " *** OK - PRAVILNO ***");
   EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
-  EXPECT_EQ(h.e.set.current_line, 2);
+  EXPECT_EQ(h.e.position.template_line, 2);
   EXPECT_EQ(h.text(2, 20, 3), "abc");  // the auxiliary line moved on
 }
 
@@ -58,7 +58,7 @@ TEST_F(EditorTest, ModeSixMarksDifferingColumnsAndMovesOn) {
   EXPECT_EQ(h.attr(3, 25), 0x70);
   EXPECT_EQ(h.attr(4, 25), 0x70);
   EXPECT_EQ(h.attr(5, 25), 0x0F);
-  EXPECT_EQ(h.e.set.current_line, 3);
+  EXPECT_EQ(h.e.position.template_line, 3);
 }
 
 TEST_F(EditorTest, ModeSixCountsEveryShiftedColumn) {
@@ -75,7 +75,7 @@ TEST_F(EditorTest, ModeTwoKeepsTheSameTemplateLine) {
   h.backend.push_key(kEnter);
   h.run_session();
   EXPECT_EQ(h.e.stats.exercise_errors, 1);
-  EXPECT_EQ(h.e.set.current_line, 1);
+  EXPECT_EQ(h.e.position.template_line, 1);
   EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
 }
 
@@ -90,7 +90,7 @@ TEST_F(EditorTest, ModeThreeAsksForACorrectionThatBackspaceMakes) {
   h.run_session();
   EXPECT_TRUE(h.ever_shown("NAPAKA, VRSTICI SE NE UJEMATA!"));
   EXPECT_EQ(h.e.stats.exercise_errors, 0);
-  EXPECT_EQ(h.e.set.current_line, 2);
+  EXPECT_EQ(h.e.position.template_line, 2);
 }
 
 TEST_F(EditorTest, RefusedEditingKeysWarnAndCountNothing) {
@@ -156,7 +156,7 @@ TEST_F(EditorTest, ModeSevenRecordsEachLineOnRow24AndInTheProductFile) {
   EXPECT_EQ(h.text(1, 24, 80), " de" + std::string(77, ' '));
   EXPECT_EQ(h.text(1, 25, 80), std::string(80, ' '));
   EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
-  EXPECT_EQ(h.e.set.current_line, 1);  // the template does not move
+  EXPECT_EQ(h.e.position.template_line, 1);  // the template does not move
   EXPECT_EQ(h.e.stats.exercise_errors, 0);
   std::rewind(product);
   std::string all(1024, '\0');
@@ -175,7 +175,7 @@ TEST_F(EditorTest, TrailingBlanksOfTheTemplateMustBeTyped) {
   h.backend.push_key(kEnter);
   h.run_session();
   EXPECT_EQ(h.backend.beeps(), 1);
-  EXPECT_EQ(h.e.set.current_line, 2);
+  EXPECT_EQ(h.e.position.template_line, 2);
 }
 
 }  // namespace

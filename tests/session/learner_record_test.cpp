@@ -97,10 +97,12 @@ TEST(LearnerRecord, HitsAreTimedFromThePreviousKeystrokeUpToAPause) {
   EXPECT_FALSE(h.e.tally.median_ms('j'));
 }
 
-struct SessionHistory : ::testing::Test {
+// A session of MOLVKOR on exercises of our own, keeping its record on a
+// drive A of its own.
+struct RecordSession {
   fs::path drive = temp_folder("history");
   Harness h{programs::molvkor_profile()};
-  void SetUp() override {
+  RecordSession() {
     h.e.drives.roots['A'] = drive;
     h.e.history_on = true;
     h.e.exercise_file = content::ExerciseFile{"VAJE1.TXT", "C:\\ZVK\\VAJE\\VAJE1.TXT", {}};
@@ -108,13 +110,15 @@ struct SessionHistory : ::testing::Test {
     h.backend.set_today({25, 12, 2026});
     h.backend.set_now({14, 3, 27, 0});
   }
-  void TearDown() override { fs::remove_all(drive); }
+  ~RecordSession() { fs::remove_all(drive); }
   // The first exercise with one wrong key on each of a and b, ENTER after
   // each line, and `page_key` on the statistics page.
   void type_exercise(int page_key = kEsc) {
     h.backend.push_keys({'x', 'a', 'x', 'b', kEnter, 'b', 'a', kEnter, 'a', 'a', kEnter, page_key});
   }
 };
+
+struct SessionHistory : ::testing::Test, RecordSession {};
 
 TEST_F(SessionHistory, ACompletedExerciseLeavesItsRowAndOneRowPerKey) {
   type_exercise();
@@ -147,16 +151,79 @@ TEST_F(SessionHistory, LeavingHalfwayWritesNothingAndTheRecordCanBeTurnedOff) {
   EXPECT_FALSE(fs::exists(drive / "DRUXZGOD.CSV"));
 }
 
-TEST_F(SessionHistory, AFileThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
-  fs::create_directories(drive / "DRUXZGOD.CSV");  // a folder where the file should be
-  type_exercise(kEnter);                           // on to the next exercise
-  h.backend.push_keys({'c', 'c', kEnter, 'd', 'd', kEnter, 'e', 'e', kEnter, kEsc});
-  h.run_session();
-  const std::string told = " Ne morem zapisati datotek A:\\DRUXZGOD.CSV in A:\\DRUXTIPK.CSV !";
-  EXPECT_TRUE(h.ever_shown(told));
-  ASSERT_EQ(h.backend.exit_notes().size(), 1u);
-  EXPECT_EQ(h.backend.exit_notes()[0], told);
-  EXPECT_EQ(h.e.stats.exercises_done, 2);
+TEST(SessionHistoryRefused, AFileThatCannotBeWrittenOrIsRefusedIsToldOnceAndTheSessionGoesOn) {
+  const fs::path outside = temp_folder("history-elsewhere");
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& a, const fs::path& outside);
+  };
+  const Case cases[] = {
+      {"a folder where the file should be",
+       [](const fs::path& a, const fs::path&) { fs::create_directories(a / "DRUXZGOD.CSV"); }},
+      {"a link to a file outside drive A",
+       [](const fs::path& a, const fs::path& o) {
+         std::ofstream(o / "TUJA.CSV") << "tuje";
+         fs::create_symlink(o / "TUJA.CSV", a / "DRUXZGOD.CSV");
+       }},
+      {"the exercise file under the record's name",
+       [](const fs::path& a, const fs::path&) {
+         std::ofstream(a / "VAJE1.TXT") << "vaje";
+         fs::create_symlink(a / "VAJE1.TXT", a / "DRUXTIPK.CSV");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordSession t;
+    t.h.e.exercise_file->host = t.drive / "VAJE1.TXT";
+    c.make(t.drive, outside);
+    t.type_exercise(kEnter);  // on to the next exercise
+    t.h.backend.push_keys({'c', 'c', kEnter, 'd', 'd', kEnter, 'e', 'e', kEnter, kEsc});
+    t.h.run_session();
+    const std::string told = " Ne morem zapisati datotek A:\\DRUXZGOD.CSV in A:\\DRUXTIPK.CSV !";
+    EXPECT_TRUE(t.h.ever_shown(told));
+    ASSERT_EQ(t.h.backend.exit_notes().size(), 1u);
+    EXPECT_EQ(t.h.backend.exit_notes()[0], told);
+    EXPECT_EQ(t.h.e.stats.exercises_done, 2);
+    if (fs::exists(outside / "TUJA.CSV")) {
+      EXPECT_EQ(read_all(outside / "TUJA.CSV"), "tuje");
+    }
+    if (fs::exists(t.drive / "VAJE1.TXT")) {
+      EXPECT_EQ(read_all(t.drive / "VAJE1.TXT"), "vaje");
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// A clock that has passed midnight by its second reading.
+class MidnightClock : public platform::HeadlessBackend {
+ public:
+  platform::Date today() override { return reading().date; }
+  platform::TimeOfDay now() override { return reading().time; }
+  platform::DateTime date_time() override { return reading(); }
+
+ private:
+  platform::DateTime reading() {
+    return readings_++ == 0 ? platform::DateTime{{25, 12, 2026}, {23, 59, 59, 99}}
+                            : platform::DateTime{{26, 12, 2026}, {0, 0, 0, 0}};
+  }
+  int readings_ = 0;
+};
+
+TEST(LearnerRecord, AnExerciseEndingAtMidnightHasTheDateOfItsTime) {
+  const fs::path drive = temp_folder("history-midnight");
+  MidnightClock clock;
+  console::Console con(clock);
+  session::Engine e(con, programs::drux_profile());
+  e.drives.roots['A'] = drive;
+  e.history_on = true;
+  e.user_name = "Ana";
+  e.logged_in = true;
+  e.set = programs::drux_profile().make_exercises();
+  EXPECT_TRUE(session::record_completed_exercise(e));
+  const auto rows = rows_of(drive / "DRUXZGOD.CSV");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[1].starts_with("2026-12-25,23:59:59,DRUX,Ana,")) << rows[1];
+  fs::remove_all(drive);
 }
 
 TEST(ProgressPage, F11AndAltNShowItOverTheScreenAndGiveEveryCellBack) {

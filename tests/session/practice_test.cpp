@@ -68,7 +68,7 @@ TEST_F(Practice, EnterOnTheProgressPageDrillsTheMissedKeysAsExercise000) {
   EXPECT_EQ(h.e.stats.records.exercise_number[2], content::kPracticeNumber);
   EXPECT_EQ(h.text(72, 1, 3), "002");
   EXPECT_EQ(h.e.set.line(4), exercise2[0]);
-  EXPECT_FALSE(h.e.set.practising);
+  EXPECT_FALSE(h.e.position.practising);
 }
 
 TEST_F(Practice, EachRequestGivesNewLinesAndTheMoveKeysLeadBack) {
@@ -83,10 +83,10 @@ TEST_F(Practice, EachRequestGivesNewLinesAndTheMoveKeysLeadBack) {
     SCOPED_TRACE(key);
     h.backend.push_keys({kF11, kEnter});
     h.resume_session();
-    ASSERT_TRUE(h.e.set.practising);
+    ASSERT_TRUE(h.e.position.practising);
     h.backend.push_key(key);
     h.resume_session();
-    EXPECT_FALSE(h.e.set.practising);
+    EXPECT_FALSE(h.e.position.practising);
     EXPECT_EQ(h.text(72, 1, 3), "002");
     EXPECT_EQ(h.e.set.line(4), exercise2[0]);
   }
@@ -96,7 +96,7 @@ TEST_F(Practice, TheMoveLockHoldsForAPracticeAsForAnyMove) {
   h.backend.push_text("fjfj ");                 // five strokes of exercise 2
   h.backend.push_keys({kF11, kEnter, kEnter});  // the last ENTER closes the warning
   h.resume_session();
-  EXPECT_FALSE(h.e.set.practising);
+  EXPECT_FALSE(h.e.position.practising);
   EXPECT_TRUE(
       h.ever_shown(" SEDAJ PREHOD/RESET NI VE\xAC DOVOLJEN - PREJ KON\xAC"
                    "AJ TO VAJO!"));
@@ -107,7 +107,7 @@ TEST(PracticeWithoutRecord, EnterOnThePageDoesNothing) {
   Harness h{programs::drux_profile()};
   h.backend.push_keys({kF11, kEnter});
   h.run_session();
-  EXPECT_FALSE(h.e.set.practising);
+  EXPECT_FALSE(h.e.position.practising);
   EXPECT_EQ(h.text(72, 1, 3), "001");
   EXPECT_TRUE(h.e.ed.typed_line.empty());  // ENTER was the page's, not the line's
   EXPECT_EQ(h.e.stats.exercise_strokes, 0);

@@ -39,7 +39,7 @@ TEST_F(LoopTest, ThreeStrokesMayStillMoveOnAndAreLost) {
   h.backend.push_text("aab");  // a wrong key counts a stroke too
   h.backend.push_key(kF10);
   h.run_session();
-  EXPECT_EQ(h.e.set.current_exercise, 2);
+  EXPECT_EQ(h.e.position.exercise, 2);
   EXPECT_EQ(h.e.stats.exercise_strokes, 0);
   EXPECT_EQ(h.e.stats.total_strokes, 0);
   EXPECT_EQ(h.text(72, 1, 3), "002");
@@ -53,7 +53,7 @@ TEST_F(LoopTest, TheFourthStrokeLocksEveryMove) {
   }
   h.run_session();
   EXPECT_TRUE(h.ever_shown(" SEDAJ PREHOD/RESET NI VEČ DOVOLJEN - PREJ KONČAJ TO VAJO!"_cp));
-  EXPECT_EQ(h.e.set.current_exercise, 1);
+  EXPECT_EQ(h.e.position.exercise, 1);
   EXPECT_EQ(h.e.stats.exercise_strokes, 4);
 }
 
@@ -63,24 +63,24 @@ TEST_F(LoopTest, ModeSevenLocksSilently) {
   h.backend.push_key(kF10);
   h.run_session();
   EXPECT_FALSE(h.ever_shown("SEDAJ PREHOD"));
-  EXPECT_EQ(h.e.set.current_exercise, 1);
+  EXPECT_EQ(h.e.position.exercise, 1);
 }
 
 TEST_F(LoopTest, F10WrapsFromTheLastExerciseToTheFirst) {
-  h.e.set.current_exercise = 2;
+  h.e.position.exercise = 3;
   h.backend.push_key(kF10);
   h.run_session();
-  EXPECT_EQ(h.e.set.current_exercise, 1);
+  EXPECT_EQ(h.e.position.exercise, 1);
   EXPECT_EQ(h.text(2, 16, 4), "aaaa");
 }
 
 TEST_F(LoopTest, F4RestartsTheSameExerciseFromItsFirstLine) {
-  h.e.set.current_exercise = 1;
+  h.e.position.exercise = 2;
   h.backend.push_text("aaa");
   h.backend.push_key(kF4);
   h.run_session();
-  EXPECT_EQ(h.e.set.current_exercise, 2);
-  EXPECT_EQ(h.e.set.current_line, 4);
+  EXPECT_EQ(h.e.position.exercise, 2);
+  EXPECT_EQ(h.e.position.template_line, 4);
   EXPECT_EQ(h.e.ed.typed_line.size(), 0u);
 }
 
@@ -93,7 +93,7 @@ TEST_F(LoopTest, F9TakesAValidNumberAndBeepsAtAnInvalidOne) {
   h.backend.push_key(kEnter);
   h.run_session();
   EXPECT_EQ(h.backend.beeps(), 1);
-  EXPECT_EQ(h.e.set.current_exercise, 3);
+  EXPECT_EQ(h.e.position.exercise, 3);
   EXPECT_TRUE(h.ever_shown(std::string("   VPIŠI ŠTEVILKO VAJE  (od 1 do   3)"_cp)));
 }
 
@@ -191,9 +191,9 @@ TEST(LoopEnd, TheChoiceAfterAnExerciseDecidesWhatFollows) {
     for (int key : c.choice) h.backend.push_key(key);
     h.run_session();
     EXPECT_EQ(h.e.stats.exercises_done, 1) << c.name;
-    EXPECT_EQ(h.e.set.current_exercise, c.exercise) << c.name;
-    EXPECT_EQ(h.e.set.line_of_exercise, 1) << c.name;
-    EXPECT_EQ(h.e.set.current_line, 3 * c.exercise - 2) << c.name;
+    EXPECT_EQ(h.e.position.exercise, c.exercise) << c.name;
+    EXPECT_EQ(h.e.position.line_of_exercise, 1) << c.name;
+    EXPECT_EQ(h.e.position.template_line, 3 * c.exercise - 2) << c.name;
     EXPECT_EQ(h.e.stats.exercise_strokes, 0) << c.name;
     EXPECT_EQ(h.text(2, 16, 4), std::string(4, "adg"[c.exercise - 1])) << c.name;
     EXPECT_EQ(h.text(2, 20, 4), std::string(4, "adg"[c.exercise - 1])) << c.name;
@@ -226,8 +226,6 @@ TEST(LoopBoxes, WarningsAndTheExitQuestionStandWhereTheyBelong) {
   } cases[] = {
       {"mismatch", session::warn_line_mismatch, 3, 13, 78, 19, 4, 15,
        "    NAPAKA, VRSTICI SE NE UJEMATA!    POPRAVI VRSTICO V UREJEVALNIKU! ", 17},
-      {"conditions", session::warn_conditions_unmet, 3, 13, 78, 19, 4, 15,
-       "     POGOJI, KI SE ZAHTEVAJO PRI IZVAJANJU VAJE NISO IZPOLNJENI!!!!", 17},
       {"refused", session::warn_key_refused, 10, 14, 70, 20, 11, 16,
        "              TIPKA TRENUTNO NI DOVOLJENA!", 18},
       {"locked", session::warn_move_locked, 10, 14, 70, 20, 11, 16,
@@ -311,12 +309,12 @@ TEST(LoopNumber, Drux2TakesNumbersFrom201To336) {
                {"337", 2, 1},   {"200", 2, 1}, {"", 2, 1}};
   for (const auto& c : cases) {
     Harness h{programs::drux2_profile()};
-    h.e.set.current_exercise = 1;
+    h.e.position.exercise = 2;
     h.backend.push_key(kF9);
     h.backend.push_text(c.typed);
     h.backend.push_key(kEnter);
     h.run_session();
-    EXPECT_EQ(h.e.set.current_exercise, c.exercise) << c.typed;
+    EXPECT_EQ(h.e.position.exercise, c.exercise) << c.typed;
     EXPECT_EQ(h.backend.beeps(), c.beeps) << c.typed;
     EXPECT_EQ(h.text(72, 1, 3), std::to_string(200 + c.exercise)) << c.typed;
     EXPECT_TRUE(h.ever_shown(std::string(" VPIŠI ŠTEVILKO VAJE   (od 201 do 336)"_cp))) << c.typed;
@@ -345,10 +343,10 @@ TEST(LoopTab, TabWalksTheLessonGroupsOfTheCourse) {
   } cases[] = {{1, 50}, {64, 65}, {200, 201}, {201, 1}};
   for (auto c : cases) {
     Harness g;
-    g.e.set.current_exercise = c.from - 1;
+    g.e.position.exercise = c.from;
     g.backend.push_key(kTab);
     g.run_session();
-    EXPECT_EQ(g.e.set.current_exercise, c.to) << "from " << c.from;
+    EXPECT_EQ(g.e.position.exercise, c.to) << "from " << c.from;
   }
 }
 
@@ -361,7 +359,7 @@ TEST(LoopTab, TabIsAnOrdinaryKeyWithoutLessonGroups) {
   h.backend.push_key(kTab);  // after the last character: submits
   h.run_session();
   EXPECT_EQ(h.backend.beeps(), 1);
-  EXPECT_EQ(h.e.set.current_line, 2);
+  EXPECT_EQ(h.e.position.template_line, 2);
 }
 
 TEST(LoopHelp, EditingLinesFollowTheWorkMode) {
@@ -389,7 +387,12 @@ TEST(LoopHelp, EditingLinesFollowTheWorkMode) {
   }
 }
 
-TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21) {
+std::string padded_to(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21AndTellOfTheProgressPageBelow) {
   Harness h{programs::molvkor_profile()};
   h.use_exercises({{"ab", "cd", "ef"}});
   h.backend.push_keys({kF1, kEnter});
@@ -401,7 +404,9 @@ TEST(LoopHelp, FileDrivenProgramsEndTheHelpOnRow21) {
     row22 += static_cast<char>(page[21 * 80 + col - 1].ch);
   }
   EXPECT_EQ(row21.substr(0, 54), "    F12.......pregled datoteke s statistiko A:\\molvKOR");
-  EXPECT_EQ(row22.find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(
+      row22,
+      padded_to(std::string("    F11.......napredek in vaja za šibke tipke (tudi Alt+N)"_cp), 54));
   // MOLVKOR's own accent colour for the two headings, the window's for the rest.
   EXPECT_EQ(page[1 * 80 + 11].ch, ' ');
   EXPECT_EQ(page[1 * 80 + 12].ch, 'G');

@@ -20,7 +20,7 @@ struct WorkModeTest : ::testing::Test {
   Harness h{programs::molva_profile()};
   void SetUp() override {
     h.use_exercises({{"aaaa", "bbbb", "cccc"}, {"dddd", "eeee", "ffff"}});
-    h.e.set.current_exercise = 1;  // the second exercise
+    h.e.position.exercise = 2;  // the second exercise
   }
   void f7(std::string_view typed, int end = kEnter) {
     h.backend.push_key(kF7);
@@ -36,10 +36,9 @@ TEST_F(WorkModeTest, ANewModeRestartsTheExerciseAndAllowsItsKeys) {
   h.backend.push_keys({kBackspace, kLeft, kHome, kEnd, kDel, kIns, kIns});
   h.run_session();
   EXPECT_EQ(h.e.work_mode, session::WorkMode::edit);
-  EXPECT_EQ(h.e.previous_work_mode, session::WorkMode::ignore);
   EXPECT_EQ(h.e.rules().edit_permissions, session::kAllEditing);
   EXPECT_EQ(h.text(79, 1, 1), "4");
-  EXPECT_EQ(h.e.set.current_exercise, 2);
+  EXPECT_EQ(h.e.position.exercise, 2);
   EXPECT_EQ(h.e.ed.typed_line, "d");
   EXPECT_FALSE(h.ever_shown("TIPKA TRENUTNO NI DOVOLJENA!"));
   EXPECT_TRUE(h.ever_shown(std::string("   NAČINI DELA V PROGRAMU MOLV "_cp)));

@@ -25,12 +25,12 @@ std::string clock_text(double seconds) {
 }
 
 // The last line of exercise `number` has just been accepted: the editor has
-// moved current_line on and calls finish_line.
+// moved the template line on and calls finish_line.
 void accept_last_line(Harness& h, int number) {
-  h.e.set.current_exercise = number;
-  h.e.set.line_of_exercise = 3;
-  h.e.set.current_line = number * 3 + 1;
-  stats::finish_line(h.con, h.e.set, h.e.stats, true);
+  h.e.position.exercise = number;
+  h.e.position.line_of_exercise = 3;
+  h.e.position.template_line = number * 3 + 1;
+  stats::finish_line(h.con, h.e.set, h.e.position, h.e.stats, true);
 }
 
 TEST(Counters, ExerciseOf546TicksAnd150StrokesRecordsSpeed300) {
@@ -50,8 +50,8 @@ TEST(Counters, ExerciseOf546TicksAnd150StrokesRecordsSpeed300) {
   EXPECT_DOUBLE_EQ(s.records.speed[1], 300.0);
   EXPECT_EQ(s.records.errors[1], 2);
   // Back on the first line of the same exercise.
-  EXPECT_EQ(h.e.set.line_of_exercise, 1);
-  EXPECT_EQ(h.e.set.current_line, 19);
+  EXPECT_EQ(h.e.position.line_of_exercise, 1);
+  EXPECT_EQ(h.e.position.template_line, 19);
 }
 
 TEST(Counters, LineMarksMoveDownTheTemplateWindow) {
@@ -59,19 +59,19 @@ TEST(Counters, LineMarksMoveDownTheTemplateWindow) {
   h.con.set_window(10, 20, 60, 22);
   h.con.set_attribute(0x0F);
   h.con.goto_xy(4, 2);
-  h.e.set.line_of_exercise = 1;
-  stats::finish_line(h.con, h.e.set, h.e.stats, false);
+  h.e.position.line_of_exercise = 1;
+  stats::finish_line(h.con, h.e.set, h.e.position, h.e.stats, false);
   EXPECT_EQ(h.ch(1, 16), 175);  // »
   EXPECT_EQ(h.attr(1, 16), 0xF0);
 
-  stats::finish_line(h.con, h.e.set, h.e.stats, true);
+  stats::finish_line(h.con, h.e.set, h.e.position, h.e.stats, true);
   EXPECT_EQ(h.ch(1, 16), 186);  // ║
   EXPECT_EQ(h.attr(1, 16), 0x1B);
   EXPECT_EQ(h.ch(1, 17), 175);
   EXPECT_EQ(h.attr(1, 17), 0xF0);
   EXPECT_FALSE(h.e.stats.exercise_complete);
 
-  stats::finish_line(h.con, h.e.set, h.e.stats, true);
+  stats::finish_line(h.con, h.e.set, h.e.position, h.e.stats, true);
   EXPECT_EQ(h.ch(1, 18), 175);
 
   // The caller's window, attribute and cursor are untouched, and so is the

@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/history.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "support/harness.h"
 
@@ -109,6 +120,43 @@ TEST(History, IsOffOnlyForZero) {
   EXPECT_FALSE(history_enabled("0"));
 }
 
+// --- Safe to share -------------------------------------------------------------
+
+// A spreadsheet's reading of one CSV line, written here from RFC 4180 and
+// the rule spreadsheets apply to a cell's text: a cell that begins with
+// an apostrophe is text and shows without it; one that begins with =, +,
+// -, @, TAB or CR is a formula.
+struct SheetCell {
+  std::string shown;
+  bool formula = false;
+};
+
+std::vector<SheetCell> spreadsheet_cells(std::string_view line) {
+  std::vector<SheetCell> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cells.back().shown += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back().shown += c;
+    }
+  }
+  for (auto& cell : cells) {
+    if (cell.shown.starts_with('\'')) {
+      cell.shown.erase(0, 1);
+    } else if (!cell.shown.empty()) {
+      cell.formula = std::string_view("=+-@\t\r").find(cell.shown[0]) != std::string_view::npos;
+    }
+  }
+  return cells;
+}
+
 struct HistoryFiles : ::testing::Test {
   fs::path root = temp_folder("history");
   void TearDown() override {
@@ -121,6 +169,246 @@ struct HistoryFiles : ::testing::Test {
     return d;
   }
 };
+
+ProgressQuery query(std::string learner = "Ana") {
+  return {std::move(learner), true, {25, 12, 2026}};
+}
+
+TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesToTheReader) {
+  // Out of the braced list, where clang 14 would fold it.
+  const std::string zan = str("Žan"_cp);
+  const std::vector<std::string> names = {
+      "=1+1",        "=HYPERLINK(\"http://x.example/\",\"klik\")",
+      "+1",          "-2+3",
+      "@SUM(A1:A9)", "\tx",
+      "\r=1",        "'=1",
+      "''+",         zan};
+  const auto d = drives();
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const HistoryStamp who = stamp(name);
+    const ExerciseFigures figures{1, 10, 1, 6.0, 100.0, name};
+    const std::vector<CharFigures> keys = {
+        {'+', 5, 1, 100}, {'-', 4, 0, 90}, {'=', 3, 0, 80}, {'@', 2, 0, 70}};
+    const std::string row = exercise_row(who, figures);
+    ASSERT_TRUE(row.ends_with("\r\n"));
+    // In this row the learner and the file name are the text cells.
+    const auto cells = spreadsheet_cells(row.substr(0, row.size() - 2));
+    ASSERT_EQ(cells.size(), 12u);
+    for (std::size_t text : {2u, 3u, 11u}) {
+      EXPECT_FALSE(cells[text].formula) << text;
+      if (text != 2) {
+        EXPECT_EQ(cells[text].shown, cp852::to_utf8(name)) << text;
+      }
+    }
+    for (const auto& k : keys) {
+      const std::string key_row = char_row(who, k);
+      const auto key_cells = spreadsheet_cells(key_row.substr(0, key_row.size() - 2));
+      ASSERT_EQ(key_cells.size(), 9u);
+      EXPECT_FALSE(key_cells[3].formula);
+      EXPECT_FALSE(key_cells[5].formula);
+      EXPECT_EQ(key_cells[5].shown, std::string(1, k.ch));
+    }
+    ASSERT_TRUE(write_history(d, who, figures, keys));
+    const auto p = read_progress(history_paths(d), query(name), {});
+    ASSERT_EQ(p.recent.size(), 1u);
+    EXPECT_EQ(p.keys['+'].hits, 5u);
+    EXPECT_EQ(p.keys['-'].hits, 4u);
+    EXPECT_EQ(p.keys['='].hits, 3u);
+    EXPECT_EQ(p.keys['@'].hits, 2u);
+  }
+}
+
+// --- Refused files ----------------------------------------------------------
+
+TEST_F(HistoryFiles, RecordFilesThatAreNotTheirOwnAreRefusedAndWhatTheyLeadToStaysAsItWas) {
+  const fs::path outside = temp_folder("history-outside");
+  struct Case {
+    const char* what;
+    // Makes DRUXZGOD.CSV; the product file is `product` when not empty.
+    void (*make)(const fs::path& a, const fs::path& outside);
+    const char* product = "";
+  };
+  const Case cases[] = {
+      {"a link to a file outside drive A",
+       [](const fs::path& a, const fs::path& o) {
+         fs::create_symlink(o / "ELSEWHERE.CSV", a / "DRUXZGOD.CSV");
+       }},
+      {"a link to the statistics file",
+       [](const fs::path& a, const fs::path&) {
+         fs::create_symlink(a / "DRUXSTA.TXT", a / "DRUXZGOD.CSV");
+       }},
+      {"a link that leads nowhere",
+       [](const fs::path& a, const fs::path& o) {
+         fs::create_symlink(o / "NEW.CSV", a / "DRUXZGOD.CSV");
+       }},
+      {"a second name of the statistics file",
+       [](const fs::path& a, const fs::path&) {
+         fs::create_hard_link(a / "DRUXSTA.TXT", a / "DRUXZGOD.CSV");
+       }},
+      {"the file the product file's name leads to",
+       [](const fs::path& a, const fs::path&) {
+         write_all(a / "DRUXZGOD.CSV", "own\r\n");
+         fs::create_symlink(a / "DRUXZGOD.CSV", a / "IZDELEK.TXT");
+       },
+       "A:\\IZDELEK.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    write_all(root / "DRUXSTA.TXT", "stats\r\n");
+    write_all(outside / "ELSEWHERE.CSV", "elsewhere\r\n");
+    fs::remove(outside / "NEW.CSV");
+    c.make(root, outside);
+    auto d = drives();
+    d.kept_files = {"A:\\DRUXSTA.TXT", std::string(kExerciseHistoryName),
+                    std::string(kKeyHistoryName)};
+    std::vector<fs::path> strangers;
+    if (*c.product) strangers.push_back(*d.resolve(c.product));
+    EXPECT_FALSE(
+        write_history(d, stamp(), {1, 10, 0, 6.0, 100.0, ""}, {{'a', 10, 0, 150}}, strangers));
+    EXPECT_EQ(read_all(root / "DRUXSTA.TXT"), "stats\r\n");
+    EXPECT_EQ(read_all(outside / "ELSEWHERE.CSV"), "elsewhere\r\n");
+    EXPECT_FALSE(fs::exists(outside / "NEW.CSV"));
+    if (*c.product) {
+      EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"), "own\r\n");
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// --- Appends ------------------------------------------------------------------
+
+TEST_F(HistoryFiles, AFileSavedWithoutItsLastLineEndKeepsItsRowAndTheNewOne) {
+  const std::string old_exercise = "2026-12-24,10:00:00,DRUX,Ana,11,1,20,2,10.0,120.0,-180.0,";
+  const std::string old_key = "2026-12-24,10:00:00,DRUX,Ana,11,k,20,2,150";
+  write_all(root / "DRUXZGOD.CSV", std::string(kExerciseHistoryHeader) + old_exercise);
+  write_all(root / "DRUXTIPK.CSV", std::string(kKeyHistoryHeader) + old_key);
+  const auto d = drives();
+  ASSERT_TRUE(write_history(d, stamp(), {1, 33, 3, 10.0, 198.0, ""}, {{'k', 7, 1, 210}}));
+  EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"),
+            std::string(kExerciseHistoryHeader) + old_exercise + "\r\n" +
+                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,\r\n");
+  EXPECT_EQ(read_all(root / "DRUXTIPK.CSV"), std::string(kKeyHistoryHeader) + old_key + "\r\n" +
+                                                 "2026-12-25,14:03:27,DRUX,Ana,12,k,7,1,210\r\n");
+  const auto p = read_progress(history_paths(d), query(), {});
+  EXPECT_EQ(p.recent.size(), 2u);
+  EXPECT_EQ(p.keys['k'].hits, 27u);
+  EXPECT_EQ(p.keys['k'].misses, 3u);
+}
+
+// Every line of a record file whole: its header once, at the top, and rows
+// of as many fields as the header has.
+void expect_whole_rows(const std::string& text, std::string_view header) {
+  ASSERT_TRUE(text.starts_with(header));
+  ASSERT_TRUE(text.ends_with("\r\n"));
+  const auto columns = std::count(header.begin(), header.end(), ',');
+  std::size_t at = header.size();
+  while (at < text.size()) {
+    const auto end = text.find("\r\n", at);
+    const std::string line = text.substr(at, end - at);
+    EXPECT_TRUE(line.starts_with("2026-")) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), columns) << line;
+    at = end + 2;
+  }
+}
+
+// The one place a disk is really full: a small tmpfs of its own, mounted in
+// a mount namespace of a child's own, so that nothing is left mounted.
+TEST(HistoryOnAFullDisk, CostsOnlyTheRowThatDidNotFitAndTheNextExerciseIsWhole) {
+  const fs::path mount_point = temp_folder("history-full");
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(report[0]);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(77);
+    platform::DriveMap d;
+    d.roots['A'] = mount_point;
+    std::vector<CharFigures> keys;
+    for (char ch = 'a'; ch <= 'z'; ++ch) keys.push_back({ch, 10, 1, 150});
+    // A page of each file taken, then the disk filled to its last byte.
+    bool ok = write_history(d, stamp(), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    {
+      std::ofstream filler(mount_point / "FILLER", std::ios::binary);
+      const std::string block(512, 'x');
+      while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    // What is left of each file's last page fills up, and then a row falls
+    // short.
+    bool full_failed = false;
+    for (int i = 0; i < 20 && !full_failed; ++i)
+      full_failed = !write_history(d, stamp("Ana", 13), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    fs::remove(mount_point / "FILLER");
+    ok = ok && full_failed && write_history(d, stamp("Ana", 14), {1, 30, 1, 10.0, 180.0, ""}, keys);
+    const std::string both =
+        read_all(mount_point / "DRUXZGOD.CSV") + '\0' + read_all(mount_point / "DRUXTIPK.CSV");
+    if (::write(report[1], both.data(), both.size()) != static_cast<ssize_t>(both.size())) _exit(3);
+    _exit(ok ? 0 : 1);
+  }
+  ::close(report[1]);
+  std::string both;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) both.append(buffer, n);
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::remove_all(mount_point);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the full disk took every row, or the next one failed";
+  const auto split = both.find('\0');
+  const std::string exercises = both.substr(0, split), keys = both.substr(split + 1);
+  expect_whole_rows(exercises, kExerciseHistoryHeader);
+  expect_whole_rows(keys, kKeyHistoryHeader);
+  EXPECT_TRUE(exercises.ends_with(",DRUX,Ana,14,1,30,1,10.0,180.0,30.0,\r\n"));
+  EXPECT_TRUE(keys.ends_with(",DRUX,Ana,14,z,10,1,150\r\n"));
+}
+
+TEST_F(HistoryFiles, TwentyLearnersFinishingTheirFirstExerciseAtOnceLeaveOneHeader) {
+  constexpr int kLearners = 20;
+  const auto d = drives();
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kLearners; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) _exit(3);  // the pipe closes for all at once
+      std::vector<CharFigures> keys;
+      for (char ch = 'a'; ch <= 'z'; ++ch) keys.push_back({ch, 10, 1, 150});
+      _exit(write_history(d, stamp("Ucenec" + std::to_string(i), 1), {1, 30, 1, 10.0, 180.0, ""},
+                          keys)
+                ? 0
+                : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string exercises = read_all(root / "DRUXZGOD.CSV");
+  const std::string keys = read_all(root / "DRUXTIPK.CSV");
+  expect_whole_rows(exercises, kExerciseHistoryHeader);
+  expect_whole_rows(keys, kKeyHistoryHeader);
+  EXPECT_EQ(std::count(exercises.begin(), exercises.end(), '\n'), 1 + kLearners);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), '\n'), 1 + kLearners * 26);
+  for (int i = 0; i < kLearners; ++i) {
+    const auto p = read_progress(history_paths(d), query("Ucenec" + std::to_string(i)), {});
+    EXPECT_EQ(p.recent.size(), 1u) << i;
+    EXPECT_EQ(p.keys['q'].hits, 10u) << i;
+  }
+}
 
 TEST_F(HistoryFiles, HeaderGoesOnlyIntoANewOrEmptyFile) {
   const auto file = root / "X.CSV";
@@ -163,10 +451,6 @@ TEST_F(HistoryFiles, WritesBothFilesOnTheLearnersDrive) {
 }
 
 // --- Reading back ------------------------------------------------------------
-
-ProgressQuery query(std::string learner = "Ana") {
-  return {std::move(learner), true, {25, 12, 2026}};
-}
 
 TEST_F(HistoryFiles, ReadsTheLearnersKeysOfThirtyDaysAndSkipsBadRows) {
   const std::string good = "2026-12-20,10:00:00,DRUX2,Ana,210,";
@@ -266,6 +550,182 @@ TEST_F(HistoryFiles, WhatIsWrittenIsReadBack) {
   ASSERT_EQ(scores.size(), 2u);
   EXPECT_EQ(scores[0].key, ',');
   EXPECT_EQ(scores[1].key, "ž"_cp.bytes[0]);
+}
+
+// --- Reading defends the page ---------------------------------------------------
+
+TEST_F(HistoryFiles, RowsWithFiguresNoPersonTypesOrControlCharactersAreSkipped) {
+  const std::string day = "2026-12-20,10:00:00,DRUX,Ana,1,";
+  const std::vector<std::string> exercise_rows = {
+      // counted: the first two, one with a column a later version adds
+      "1,100,5,60.0,100.0,-25.0,", "2,32767,32767,604800.0,1000000.0,-24000000.0,,12.50",
+      // skipped
+      "1,32768,5,60.0,100.0,-25.0,", "1,100,101,60.0,100.0,-25.0,", "1,-1,0,60.0,100.0,0.0,",
+      "1,100,5,604800.1,100.0,-25.0,", "1,100,5,-1.0,100.0,-25.0,", "1,100,5,60.0,1000000.1,0.0,",
+      "1,100,5,60.0,-0.5,0.0,", "1,100,5,60.0,100.0,1000000.5,", "1,100,5,60.0,100.0,-25000000.5,",
+      "8,100,5,60.0,100.0,-25.0,", "0,100,5,60.0,100.0,-25.0,",
+      "1,100,5,60.0,100.0,-25.0,,racun,more"};
+  std::string rows(kExerciseHistoryHeader);
+  for (const auto& r : exercise_rows) rows += day + r + "\r\n";
+  write_all(root / "DRUXZGOD.CSV", rows);
+
+  const std::vector<std::string> key_rows = {
+      // counted
+      "f,10,1,200", "f,2523059,2523059,2000,7",
+      // skipped
+      "f,2523060,0,200", "f,0,2523060,200", "f,4294967296,0,200", "f,1,0,2001",
+      "\"\x01\",50,50,100", "\"\x7f\",50,50,100", "\"\t\",50,50,100", "\"'\t\",50,50,100",
+      "\"\r\",50,50,100", "f,10,1,200,7,8"};
+  rows = kKeyHistoryHeader;
+  for (const auto& r : key_rows) rows += day + r + "\r\n";
+  write_all(root / "DRUXTIPK.CSV", rows);
+
+  const auto p = read_progress(history_paths(drives()), query(), {});
+  ASSERT_EQ(p.recent.size(), 2u);
+  EXPECT_DOUBLE_EQ(p.recent[0].error_percent, 5.0);
+  EXPECT_DOUBLE_EQ(p.recent[1].gross_speed, kMaxStrokesPerMinute);
+  EXPECT_EQ(p.keys['f'].hits, 10u + kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].misses, 1u + kMaxKeyStrokes);
+  for (int code = 0; code < 0x20; ++code) EXPECT_EQ(p.keys[code].hits + p.keys[code].misses, 0u);
+  EXPECT_EQ(p.keys[0x7F].hits + p.keys[0x7F].misses, 0u);
+}
+
+TEST_F(HistoryFiles, SumsPastThirtyTwoBitsAreExact) {
+  std::string rows(kKeyHistoryHeader);
+  const std::string row = "2026-12-20,10:00:00,DRUX,Ana,1,f," + std::to_string(kMaxKeyStrokes) +
+                          "," + std::to_string(kMaxKeyStrokes) + ",300\r\n";
+  constexpr int kRows = 2000;
+  for (int i = 0; i < kRows; ++i) rows += row;
+  write_all(root / "DRUXTIPK.CSV", rows);
+  const auto p = read_progress(history_paths(drives()), query(), {});
+  EXPECT_EQ(p.keys['f'].hits, std::uint64_t{kRows} * kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].misses, std::uint64_t{kRows} * kMaxKeyStrokes);
+  EXPECT_EQ(p.keys['f'].median_ms, 300u);
+  EXPECT_DOUBLE_EQ(miss_percent(p.keys['f']), 50.0);
+  const auto scores = key_scores(p);
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(scores[0].hits, 0xFFFFFFFFu);
+}
+
+// --- Reading from the end -----------------------------------------------------
+
+// A class of learners on one drive A, one exercise after another in time
+// order, each with a row in both files; what the page must show for Ana
+// is counted here from the rows as they are made.
+struct ClassRecord {
+  std::vector<std::string> exercise_rows, key_rows;
+  std::vector<double> ana_speeds;          // in file order
+  std::map<char, std::uint64_t> ana_hits;  // keys of the last 30 days
+};
+
+std::string date_text(int days_before_today) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 25 - days_before_today;
+  t.tm_hour = 12;
+  std::mktime(&t);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
+  return text;
+}
+
+// `days` days of `per_day` exercises; on day `behind_day` one machine of
+// the class has its clock two months behind.
+ClassRecord class_record(int days, int per_day, int behind_day = -1) {
+  ClassRecord r;
+  const std::string keys = str("asdfjklčeiru"_cp);
+  int n = 0;
+  for (int day = days - 1; day >= 0; --day)
+    for (int i = 0; i < per_day; ++i, ++n) {
+      const bool ana = n % 7 == 3;
+      const bool behind = day == behind_day && i % 20 == 1;
+      const std::string who = ana ? "Ana" : "Ucenec" + std::to_string(n % 7);
+      const std::string when = date_text(behind ? day + 60 : day) + ",10:00:00,DRUX," + who + "," +
+                               std::to_string(n % 100) + ",";
+      const double speed = 100 + n % 97;
+      r.exercise_rows.push_back(when + "1,200,4,60.0," + std::to_string(static_cast<int>(speed)) +
+                                ".0,100.0," + (n % 50 == 0 ? ",racun" : ""));
+      if (ana) r.ana_speeds.push_back(speed);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::uint64_t hits = 1 + (n + k) % 13;
+        const std::string key = cp852::to_utf8(std::string(1, keys[k]));
+        r.key_rows.push_back(when + key + "," + std::to_string(hits) + ",1,200");
+        if (ana && !behind && day < kKeyHistoryDays) r.ana_hits[keys[k]] += hits;
+      }
+    }
+  return r;
+}
+
+std::string file_of(std::string_view header, const std::vector<std::string>& rows) {
+  std::string text(header);
+  for (const auto& r : rows) text += r + "\r\n";
+  return text;
+}
+
+void expect_page_of(const Progress& p, const ClassRecord& r, const std::vector<double>& speeds) {
+  const std::size_t shown = std::min<std::size_t>(speeds.size(), kRecentExercises);
+  ASSERT_EQ(p.recent.size(), shown);
+  for (std::size_t i = 0; i < shown; ++i)
+    EXPECT_DOUBLE_EQ(p.recent[i].gross_speed, speeds[speeds.size() - shown + i]) << i;
+  for (int code = 0; code < 256; ++code) {
+    const auto it = r.ana_hits.find(static_cast<char>(code));
+    EXPECT_EQ(p.keys[code].hits, it == r.ana_hits.end() ? 0u : it->second) << code;
+  }
+}
+
+TEST_F(HistoryFiles, TheEndOfTheFilesGivesWhatTheWholeOfThemHolds) {
+  // 120 days of a busy class: about 2 MB of key rows, most of them older
+  // than the window; a clock behind inside the window.
+  const ClassRecord r = class_record(120, 300, 10);
+  write_all(root / "DRUXZGOD.CSV", file_of(kExerciseHistoryHeader, r.exercise_rows));
+  write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, r.key_rows));
+  ASSERT_GT(fs::file_size(root / "DRUXTIPK.CSV"), 1u << 20);
+  expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
+
+  // A new learner's page reads the whole exercise file and finds nothing.
+  const auto empty = read_progress(history_paths(drives()), query("Novinec"), {});
+  EXPECT_TRUE(empty.recent.empty());
+  EXPECT_FALSE(empty.any_key_record());
+}
+
+TEST_F(HistoryFiles, AFilePutTogetherOutOfTimeOrderStillShowsTheRightPage) {
+  // A teacher's copy of another class's last ten days, pasted at the top.
+  const ClassRecord r = class_record(120, 300);
+  const std::size_t split = r.key_rows.size() - 10 * 300 * 12;
+  std::vector<std::string> keys(r.key_rows.begin() + split, r.key_rows.end());
+  keys.insert(keys.end(), r.key_rows.begin(), r.key_rows.begin() + split);
+  write_all(root / "DRUXZGOD.CSV", file_of(kExerciseHistoryHeader, r.exercise_rows));
+  write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, keys));
+  expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
+}
+
+TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
+  // A terabyte of nothing before each file's rows of a class's month: read
+  // whole, it would take hours, for the learner and for a newcomer, who
+  // has no exercise to find.
+  const ClassRecord r = class_record(40, 50);
+  for (const auto& [name, rows] : {std::pair{"DRUXTIPK.CSV", file_of("", r.key_rows)},
+                                   std::pair{"DRUXZGOD.CSV", file_of("", r.exercise_rows)}}) {
+    const int fd = ::open((root / name).c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    constexpr off_t kHole = off_t{1} << 40;
+    const bool written =
+        ::pwrite(fd, rows.data(), rows.size(), kHole) == static_cast<ssize_t>(rows.size());
+    ::close(fd);
+    if (!written) GTEST_SKIP() << "this file system holds no file of a terabyte";
+  }
+  for (const char* who : {"Ana", "Novinec"}) {
+    SCOPED_TRACE(who);
+    const auto start = std::chrono::steady_clock::now();
+    const auto p = read_progress(history_paths(drives()), query(who), {});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    if (std::string_view(who) == "Ana") {
+      expect_page_of(p, r, r.ana_speeds);
+    } else {
+      EXPECT_TRUE(p.recent.empty());
+    }
+  }
 }
 
 }  // namespace

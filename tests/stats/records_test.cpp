@@ -16,8 +16,8 @@
 #include "stats/counters.h"
 #include "stats/statistics_file.h"
 #include "stats/statistics_page.h"
-#include "stats/viewer.h"
 #include "support/harness.h"
+#include "viewer/viewer.h"
 
 namespace drux::test {
 namespace {
@@ -225,15 +225,15 @@ TEST(ProductFile, HeaderLinesAndSummaryOfTheExample) {
 
   const fs::path file = *h.e.drives.resolve("A:\\IZDELEK.TXT");
   h.e.ed.typed_line = cp("Prva vrstica s črko č."_cp);
-  stats::write_product_line(h.e.product, h.e.ed.typed_line);
+  session::write_product_line(h.e.product, h.e.ed.typed_line);
   // Each line is on disk as soon as it is written.
   EXPECT_EQ(crlf_lines(read_all(file)).size(), 2u);
   h.e.ed.typed_line.clear();
-  stats::write_product_line(h.e.product, h.e.ed.typed_line);
+  session::write_product_line(h.e.product, h.e.ed.typed_line);
 
   h.backend.advance_ticks(1092);
   h.e.stats.exercise_strokes = 120;
-  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  session::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   EXPECT_EQ(h.e.product.file, nullptr);
 
   const std::string expected = "*** Ana   *** DATUM 05.03.2026 ***\r\n" +
@@ -251,7 +251,7 @@ TEST(ProductFile, AnEmptyNameFallsBackToTheBuiltInName) {
   h.backend.push_key(keys::kEnter);
   session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
   EXPECT_EQ(h.e.product.name, "A:\\TIPKAJ00.TST");
-  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  session::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const auto path = h.e.drives.resolve("A:\\TIPKAJ00.TST");
   ASSERT_TRUE(path);
   EXPECT_TRUE(fs::exists(*path));
@@ -263,7 +263,7 @@ TEST(ProductFile, ReopeningEmptiesTheFile) {
   std::ofstream(a.root / "TIPKAJ00.TST") << "old contents\r\nmore\r\n";
   h.backend.push_key(keys::kEnter);
   session::open_product_file(h.con, h.e.product, h.e.drives, h.e.user_name, h.e.system_date);
-  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  session::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   const std::string all = read_all(a.root / "TIPKAJ00.TST");
   EXPECT_EQ(all.find("old"), std::string::npos);
   EXPECT_EQ(all.rfind("*** ", 0), 0u);
@@ -318,7 +318,7 @@ TEST(ProductFile, ANameThatWouldEmptyAKeptFileIsAskedAgain) {
   EXPECT_TRUE(fs::is_empty(c));
   EXPECT_TRUE(fs::exists(a.root / "izdelek.txt"));
   EXPECT_EQ(h.e.product.name, "A:\\..\\izdelek.txt");
-  stats::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
+  session::write_product_summary(h.e.product, h.e.stats, h.backend.ticks());
   fs::remove_all(c);
 }
 
@@ -331,7 +331,7 @@ TEST(ProductFile, AFailedWriteIsToldAndEndsTheProgramWithStatus1) {
   std::ofstream(a.root / "IZDELEK.TXT") << "header\r\n";
   h.e.product.name = "A:\\IZDELEK.TXT";
   h.e.product.file = std::fopen((a.root / "IZDELEK.TXT").c_str(), "rb");  // takes no writes
-  EXPECT_FALSE(stats::write_product_line(h.e.product, "vrstica"));
+  EXPECT_FALSE(session::write_product_line(h.e.product, "vrstica"));
   EXPECT_EQ(read_all(a.root / "IZDELEK.TXT"), "header\r\n");
   h.backend.push_key('x');
   h.backend.keep_history(true);
@@ -371,8 +371,8 @@ TEST(Viewer, TheOutsideViewerGetsItsArgumentsAndAConvertedCopy) {
       return 0;
     });
     const auto before = h.con.cells();
-    stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
-                                 h.e.viewer_program);
+    viewer::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                  h.e.viewer_program);
     ASSERT_EQ(h.backend.programs_run().size(), 1u);
     const auto& run = h.backend.programs_run()[0];
     std::vector<std::string> words{run.program};
@@ -395,8 +395,8 @@ TEST(Viewer, AViewerThatCannotStartFallsBackToTheOwnViewer) {
   h.e.viewer_program = "/nonexistent/viewer";
   h.backend.set_program_status(-1);
   h.backend.push_key(keys::kEsc);
-  stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
-                               h.e.viewer_program);
+  viewer::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                h.e.viewer_program);
   EXPECT_EQ(h.backend.programs_run().size(), 1u);
   EXPECT_EQ(h.backend.keys_left(), 0u);
   EXPECT_EQ(shown(h, 1, 1, 9), "vrstica 1");
@@ -425,8 +425,8 @@ TEST(Viewer, BuiltInViewerScrollsThroughTheFile) {
     Harness h;
     h.e.drives.roots['A'] = a.root;
     h.backend.push_keys(c.keys);
-    stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
-                                 h.e.viewer_program);
+    viewer::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                  h.e.viewer_program);
     EXPECT_EQ(h.backend.keys_left(), 0u);
     const std::string first = "vrstica " + std::to_string(c.first_line) + " \x9F\xB0";
     EXPECT_EQ(shown(h, 1, 1, 80), first + std::string(80 - first.size(), ' '));
@@ -439,8 +439,8 @@ TEST(Viewer, BuiltInViewerSaysSoWhenThereIsNoFile) {
   Harness h;
   DriveA a(h, "viewer-none");
   h.backend.push_key(keys::kDel);
-  stats::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
-                               h.e.viewer_program);
+  viewer::run_statistics_viewer(h.con, h.e.drives, h.e.profile.stats.statistics_file,
+                                h.e.viewer_program);
   EXPECT_EQ(h.backend.keys_left(), 0u);
   std::string screen;
   for (int r = 1; r <= 25; ++r) screen += shown(h, 1, r, 80);

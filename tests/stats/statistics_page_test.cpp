@@ -190,7 +190,7 @@ TEST(StatisticsPage, MoreThan99ExercisesShowTheFirst99Rows) {
 
 TEST(StatisticsPage, Drux2ShowsTheFirstExerciseAs201AndAsksHowToGoOn) {
   Harness h(programs::drux2_profile());
-  h.e.set.current_exercise = 1;
+  h.e.position.exercise = 1;
   add_records(h, {1});
   h.e.stats.exercise_complete = true;
   h.backend.push_keys({keys::kF8, 'x', keys::kEnter});

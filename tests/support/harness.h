@@ -10,17 +10,17 @@
 
 #include "console/console.h"
 #include "content/exercise_set.h"
-#include "guide/keyboard_guide.h"
 #include "platform/headless.h"
 #include "programs/profiles.h"
 #include "session/engine.h"
+#include "session/exercise_screen.h"
 #include "session/session_loop.h"
 
 namespace drux::test {
 
 struct Harness {
   explicit Harness(const session::Profile& p = programs::drux_profile())
-      : profile(p), con(backend), e(con, profile, guide::screens()) {
+      : profile(p), con(backend), e(con, profile) {
     e.user_name = "Ana";
     e.logged_in = true;
     // No drive A is mapped: a test keeps the learner's record only when it
@@ -43,11 +43,12 @@ struct Harness {
   std::uint8_t attr(int column, int row) const { return con.cell(column, row).attr; }
   std::uint8_t ch(int column, int row) const { return con.cell(column, row).ch; }
 
-  // The typing screen of the exercise at `index`, the console left in the
-  // typing line as the session loop keeps it while pop-ups open over it.
-  void show_typing_screen(int index) {
-    e.set.current_exercise = index;
-    guide::draw_keyboard_guide(e);
+  // The typing screen of exercise `number` (course-local), the console left
+  // in the typing line as the session loop keeps it while pop-ups open over
+  // it.
+  void show_typing_screen(int number) {
+    content::move_to_exercise(e.set, e.position, number);
+    session::show_exercise_screen(e);
     con.set_window(1, 21, 80, 21);
     con.set_attribute(0x0F);
     con.goto_xy(9, 1);
@@ -58,15 +59,16 @@ struct Harness {
     e.set = content::course_set(blocks, static_cast<int>(blocks.size()), 0, {});
   }
 
-  // Presents the exercise at index current_exercise and runs the session
-  // loop until the learner leaves or the key script ends. Answers true when
+  // Presents the exercise the learner stands at (e.position.exercise) and
+  // runs the session loop until the learner leaves or the key script ends. Answers true when
   // the learner left.
   bool run_session() {
     backend.keep_history(true);
     con.set_window(1, 2, 80, 25);
     con.set_attribute(0x0F);
     con.clear_window();
-    e.screens.present_exercise(e);
+    content::move_to_exercise(e.set, e.position, e.position.exercise);
+    session::show_exercise_screen(e);
     con.cursor_hide();
     return resume_session();
   }

@@ -9,7 +9,7 @@ namespace drux::platform {
 struct DriveMap;
 }
 
-namespace drux::stats {
+namespace drux::platform {
 
 // Opens the file that `dos_name` maps to, creating the drive's folder first
 // when the file is written. Null when the drive is not mapped or the file
@@ -21,4 +21,4 @@ enum class WriteResult { kWritten, kNotOpened, kNotWritten };
 std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view dos_name,
                            const char* mode);
 
-}  // namespace drux::stats
+}  // namespace drux::platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stats/file_pager.h"
+#include "viewer/file_pager.h"
 
 #include <algorithm>
 #include <array>
@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "platform/line_index.h"
 
-namespace drux::stats {
+namespace drux::viewer {
 namespace {
 
 constexpr int kTextRows = 24;
-constexpr std::uint8_t kTextAttribute = 0x07;
-constexpr std::uint8_t kBarAttribute = 0x70;
+constexpr std::uint8_t kTextAttribute = console::kGreyOnBlack;
+constexpr std::uint8_t kBarAttribute = console::kBlackOnGrey;
 
 using namespace drux::keys;
 
@@ -104,4 +105,4 @@ void page_file(console::Console& con, const std::optional<std::filesystem::path>
   con.cursor_show();
 }
 
-}  // namespace drux::stats
+}  // namespace drux::viewer

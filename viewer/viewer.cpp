@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stats/viewer.h"
+#include "viewer/viewer.h"
 
 #include "console/console.h"
 #include "platform/charset.h"
 #include "platform/drives.h"
 #include "platform/host_copy.h"
 #include "platform/outside_program.h"
-#include "stats/file_pager.h"
+#include "viewer/file_pager.h"
 
-namespace drux::stats {
+namespace drux::viewer {
 
 void run_statistics_viewer(console::Console& con, const platform::DriveMap& drives,
                            std::string_view statistics_file, const std::string& viewer_program) {
@@ -28,4 +28,4 @@ void run_statistics_viewer(console::Console& con, const platform::DriveMap& driv
   page_file(con, file, statistics_file);
 }
 
-}  // namespace drux::stats
+}  // namespace drux::viewer

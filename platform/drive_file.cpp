@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stats/drive_file.h"
+#include "platform/drive_file.h"
 
 #include "platform/drives.h"
 #include "platform/files.h"
 
-namespace drux::stats {
+namespace drux::platform {
 
 std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view dos_name,
                            const char* mode) {
@@ -15,4 +15,4 @@ std::FILE* open_drive_file(const platform::DriveMap& drives, std::string_view do
   return platform::open_regular_file(*path, mode);
 }
 
-}  // namespace drux::stats
+}  // namespace drux::platform

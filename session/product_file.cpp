@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stats/product_file.h"
+#include "session/product_file.h"
 
 #include "content/exercise_set.h"
 #include "platform/cp852_literal.h"
+#include "platform/drive_file.h"
 #include "platform/files.h"
 #include "stats/counters.h"
-#include "stats/drive_file.h"
 
-namespace drux::stats {
+namespace drux::session {
 
-WriteResult open_product_file(ProductFile& product, const platform::DriveMap& drives,
-                              std::string_view name, std::string_view user_name,
-                              platform::Date date) {
+platform::WriteResult create_product_file(ProductFile& product, const platform::DriveMap& drives,
+                                          std::string_view name, std::string_view user_name,
+                                          platform::Date date) {
   product.name = std::string(name);
-  product.file = open_drive_file(drives, product.name, "wb");
-  if (!product.file) return WriteResult::kNotOpened;
+  product.file = platform::open_drive_file(drives, product.name, "wb");
+  if (!product.file) return platform::WriteResult::kNotOpened;
   const auto start = platform::end_of(product.file);
   std::fprintf(product.file, "*** %s   *** DATUM %02d.%02d.%04d ***\r\n",
                std::string(user_name).c_str(), date.day, date.month, date.year);
-  return platform::flush_or_undo(product.file, start) ? WriteResult::kWritten
-                                                      : WriteResult::kNotWritten;
+  return platform::flush_or_undo(product.file, start) ? platform::WriteResult::kWritten
+                                                      : platform::WriteResult::kNotWritten;
 }
 
 bool write_product_line(ProductFile& product, std::string_view typed) {
@@ -34,10 +34,10 @@ bool write_product_line(ProductFile& product, std::string_view typed) {
   return platform::flush_or_undo(product.file, start);
 }
 
-bool write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t now) {
+bool write_product_summary(ProductFile& product, stats::SessionStats& s, std::uint32_t now) {
   if (!product.file) return true;
   measure_exercise(s, now);
-  const TimeSplit t = split_duration(s.exercise_seconds);
+  const stats::TimeSplit t = stats::split_duration(s.exercise_seconds);
   const auto start = platform::end_of(product.file);
   std::fprintf(product.file,
                "*** SKUPEN ČAS = %02d:%02d:%04.1lf     *** VSEH UDARCEV = %d\r\n"_cp.c_str(),
@@ -51,4 +51,4 @@ bool write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t 
   return written && closed;
 }
 
-}  // namespace drux::stats
+}  // namespace drux::session

@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "stats/drive_file.h"
+#include "platform/drive_file.h"
 #include "stats/session_stats.h"
 
 namespace drux::platform {
 struct DriveMap;
 }
 
-namespace drux::stats {
+namespace drux::session {
 
 // Stands for an empty entry, which would otherwise name no file at all.
 inline constexpr std::string_view kDefaultProductFile = "A:\\TIPKAJ00.TST";
@@ -27,14 +27,14 @@ struct ProductFile {
 };
 
 // Creates the file `name` and writes its header.
-WriteResult open_product_file(ProductFile& product, const platform::DriveMap& drives,
-                              std::string_view name, std::string_view user_name,
-                              platform::Date date);
+platform::WriteResult create_product_file(ProductFile& product, const platform::DriveMap& drives,
+                                          std::string_view name, std::string_view user_name,
+                                          platform::Date date);
 // Appends the typed line, padded to the line width, and flushes it. False
 // when it could not be written; the file then ends with the line before.
 bool write_product_line(ProductFile& product, std::string_view typed);
 // The closing summary of the exercise as of tick `now`; closes the file.
 // False when it could not be written.
-bool write_product_summary(ProductFile& product, SessionStats& s, std::uint32_t now);
+bool write_product_summary(ProductFile& product, stats::SessionStats& s, std::uint32_t now);
 
-}  // namespace drux::stats
+}  // namespace drux::session

@@ -12,11 +12,11 @@ namespace drux::platform {
 struct DriveMap;
 }
 
-namespace drux::stats {
+namespace drux::viewer {
 
 // Shows the statistics file with the host program `viewer_program`, or with
 // the built-in viewer when none is named.
 void run_statistics_viewer(console::Console& con, const platform::DriveMap& drives,
                            std::string_view statistics_file, const std::string& viewer_program);
 
-}  // namespace drux::stats
+}  // namespace drux::viewer

@@ -11,7 +11,7 @@ namespace drux::console {
 class Console;
 }
 
-namespace drux::stats {
+namespace drux::viewer {
 
 // Shows `file` (named `dos_name` to the learner) until ESC or ENTER. Without
 // a file (missing, unreadable or on an unmapped drive) a message says so and
@@ -19,4 +19,4 @@ namespace drux::stats {
 void page_file(console::Console& con, const std::optional<std::filesystem::path>& file,
                std::string_view dos_name);
 
-}  // namespace drux::stats
+}  // namespace drux::viewer
