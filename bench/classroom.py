@@ -390,7 +390,11 @@ def main():
     if args.write_results:
         write_section(args.results, text)
         log(f"wrote {args.results}")
-    return 0
+    broken = [r for r in results if r["errors"] or r["failed"] or not r.get("answered")]
+    for r in broken:
+        log(f"{r['learners']} learners: {r['failed']} did not start, {r.get('answered', 0)} keys "
+            f"answered; {'; '.join(r['errors'])}")
+    return 1 if broken else 0
 
 
 if __name__ == "__main__":
