@@ -804,11 +804,13 @@ def gtypist_run(blocks, quiet, cwd):
             raise Failure("GNU Typist showed no speed test:\n" + child.term.dump())
         child.settle(quiet, 0.2)
         for kind, data in gtypist_keys(blocks):
-            if kind == "page_close" and not child.term.contains(GTYPIST_QUERY):
-                raise Failure("GNU Typist went out of step:\n" + child.term.dump())
+            if kind == "page_close":
+                if not child.term.contains(GTYPIST_QUERY):
+                    raise Failure("GNU Typist went out of step:\n" + child.term.dump())
+                # Before the key: after the last exercise's, it ends.
+                child.peak_kib = vmhwm_kib(child.pid) or child.peak_kib
+                child.pss_kib = pss_kib(child.pid) or getattr(child, "pss_kib", None)
             records.append(measure_key(child, kind, data, quiet))
-        child.peak_kib = vmhwm_kib(child.pid)
-        child.pss_kib = pss_kib(child.pid)
     finally:
         child.kill()
     return records, child
