@@ -95,6 +95,19 @@ class Learner:
         return data
 
 
+def busy_ns(cpus):
+    """Time the CPUs spent on anything but idling, from /proc/stat."""
+    per_tick = 1e9 / os.sysconf("SC_CLK_TCK")
+    total = 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *fields = line.split()
+            if name.startswith("cpu") and name[3:].isdigit() and int(name[3:]) in cpus:
+                user, nice, system, idle, iowait, irq, softirq, steal = map(int, fields[:8])
+                total += (user + nice + system + irq + softirq) * per_tick
+    return total
+
+
 def cpu_ns(pids):
     total = 0
     for pid in pids:
@@ -248,6 +261,11 @@ def classroom(size, args, keys, log):
     start = time.monotonic() + 0.5
     for _ in range(workers):
         go.put(start)
+    # What else ran on the programs' CPUs meanwhile: the machine's other work.
+    time.sleep(max(0.0, start - time.monotonic()))
+    busy_before = busy_ns(set(args.program_cpus))
+    time.sleep(args.seconds)
+    busy = busy_ns(set(args.program_cpus)) - busy_before
     outs = [results.get(timeout=args.seconds + 300) for _ in range(workers)]
     for p in procs:
         p.join(30)
@@ -269,6 +287,8 @@ def classroom(size, args, keys, log):
         p50=percentile(lat, 50), p99=percentile(lat, 99), max=max(lat) if lat else None,
         late_p99=percentile(late, 99), late_max=max(late) if late else None,
         cpu_percent=res["cpu_ns"] / 1e9 / args.seconds / len(args.program_cpus) * 100,
+        other_percent=max(0.0, (busy - res["cpu_ns"]) / 1e9 / args.seconds
+                          / len(args.program_cpus) * 100),
         pss_per_learner_kib=sum(pss) / len(pss) if pss else None,
         pss_total_mib=sum(pss) / 1024 if pss else None,
         hwm_per_learner_kib=sum(hwm) / len(hwm) if hwm else None,
@@ -282,7 +302,8 @@ def classroom(size, args, keys, log):
 
 def table(results, args):
     head = ("Learners", "Keys", "First byte p50", "p99", "Largest", "Without answer",
-            "Harness late, p99", "Programs' CPU (of 2)", "Pss per learner", "Pss in all",
+            "Harness late, p99", "Programs' CPU (of 2)", "Other work on those CPUs",
+            "Pss per learner", "Pss in all",
             "p99 < 2 ms, Pss < 600 MiB")
     rows = []
     for r in results:
@@ -294,6 +315,7 @@ def table(results, args):
                      pb.fmt(r.get("p99"), ".3f", " ms"), pb.fmt(r.get("max"), ".1f", " ms"),
                      str(r["no_answer"]), pb.fmt(r.get("late_p99"), ".3f", " ms"),
                      pb.fmt(r.get("cpu_percent"), ".0f", " %"),
+                     pb.fmt(r.get("other_percent"), ".0f", " %"),
                      pb.fmt(r.get("pss_per_learner_kib"), ".0f", " KiB"),
                      pb.fmt(r.get("pss_total_mib"), ".0f", " MiB"), pb.verdict(ok)))
     return head, rows
@@ -328,7 +350,8 @@ def main():
     ap.add_argument("--learners", default="100,300,1000")
     ap.add_argument("--seconds", type=float, default=20.0, help="typing time of each class")
     ap.add_argument("--rate", type=float, default=5.0, help="keys a second of each learner")
-    ap.add_argument("--program-cpus", help="the CPUs of the programs (default: the first two)")
+    ap.add_argument("--program-cpus",
+                    help="the CPUs of the programs (default: the two least busy)")
     ap.add_argument("--harness-cpus", help="the harness's CPUs (default: up to 6 others)")
     ap.add_argument("--workers", type=int, help="harness processes (default: one a CPU)")
     ap.add_argument("--no-realtime", dest="realtime", action="store_false",
@@ -344,8 +367,13 @@ def main():
               file=sys.stderr)
         return 2
     args.program = os.path.abspath(args.program)
+    if not args.program_cpus:
+        # On a shared machine, the CPUs least busy over a second.
+        before = {c: busy_ns({c}) for c in allowed}
+        time.sleep(1.0)
+        allowed.sort(key=lambda c: busy_ns({c}) - before[c])
     args.program_cpus = ([int(c) for c in args.program_cpus.split(",")] if args.program_cpus
-                         else allowed[:2])
+                         else sorted(allowed[:2]))
     args.harness_cpus = ([int(c) for c in args.harness_cpus.split(",")] if args.harness_cpus
                          else [c for c in allowed if c not in args.program_cpus][:6])
     args.workers = args.workers or len(args.harness_cpus)
