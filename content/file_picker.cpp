@@ -146,6 +146,23 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<
   return std::move(files[selected]);
 }
 
+std::vector<ListedFile> merged_files(std::vector<std::vector<ListedFile>> folders) {
+  std::vector<ListedFile> merged;
+  auto same_name = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return upper_ascii(x) == upper_ascii(y);
+           });
+  };
+  for (auto& folder : folders) {
+    // Only the folders before stand aside: names of one folder that differ
+    // in case alone are files of their own.
+    for (const auto& file : folder)
+      std::erase_if(merged, [&](const ListedFile& m) { return same_name(m.name, file.name); });
+    for (auto& file : folder) merged.push_back(std::move(file));
+  }
+  return merged;
+}
+
 std::optional<ListedFile> pick_exercise_file(console::Console& con,
                                              const platform::DriveMap& drives,
                                              std::string_view pattern, int left, int top,
@@ -158,7 +175,10 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con,
   std::string folder_path(folder);
   if (folder_path.size() > 3 && folder_path.back() == '\\') folder_path.pop_back();
   auto host = drives.resolve(folder_path.empty() ? std::string(".") : folder_path);
-  return pick_exercise_file(con, folder_files(host, name_pattern), left, top, normal, highlight);
+  std::vector<std::vector<ListedFile>> found{folder_files(host, name_pattern)};
+  for (const auto& more : drives.exercise_folders)
+    found.push_back(folder_files(more, name_pattern));
+  return pick_exercise_file(con, merged_files(std::move(found)), left, top, normal, highlight);
 }
 
 }  // namespace drux::content

@@ -35,6 +35,12 @@ struct ListedFile {
 std::vector<ListedFile> folder_files(const std::optional<std::filesystem::path>& folder,
                                      std::string_view name_pattern = "*.*");
 
+// The files of several folders as one list: a name (in either case) found
+// again in a later folder stands for that folder's file, so a school's file
+// replaces a shipped one of the same name, and the learner's own replaces
+// both.
+std::vector<ListedFile> merged_files(std::vector<std::vector<ListedFile>> folders);
+
 // The picker over `files`, its frame with the top-left corner at (left,
 // top): the file chosen with ENTER, nothing on ESC. The list window stays
 // the current window.
@@ -43,7 +49,8 @@ std::optional<ListedFile> pick_exercise_file(console::Console& con, std::vector<
                                              std::uint8_t highlight);
 
 // The same over the files a DOS pattern ("C:\ZVK\VAJE\*.*") finds on the
-// drives.
+// drives, and those of the drives' exercise folders that match its name
+// pattern.
 std::optional<ListedFile> pick_exercise_file(console::Console& con,
                                              const platform::DriveMap& drives,
                                              std::string_view pattern, int left, int top,

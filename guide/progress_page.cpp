@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,6 @@ namespace drux::guide {
 namespace {
 
 using stats::ProgressView;
-using stats::rate_band;
 using stats::RateBand;
 
 using console::Console;
@@ -41,34 +41,46 @@ constexpr int cap_top(KeyRow row) {
 constexpr int kSpaceBarTop = 10;
 static_assert(kSpaceBarTop + 2 == kKeyboardTop + kKeyboardRows - 1);
 
-constexpr int kLegendRow = 13;
-constexpr int kUpperRuleRow = 14;
-constexpr int kPanelTop = 15;
+// Beside the space bar: the colours of the estimate on the right, the caps
+// without an estimate on the left.
+constexpr int kBandLegendColumn = 63;
+constexpr int kBandLegendTop = 10;
+constexpr int kNoEstimateColumn = 3;
+constexpr int kNoEstimateRow = 11;
+
+constexpr int kUpperRuleRow = 13;
+constexpr int kPanelTop = 14;
 constexpr int kLowerRuleRow = 23;
-constexpr int kPracticeRow = 24;
+constexpr int kNextStepRow = 24;
 constexpr int kPromptRow = 25;
 constexpr int kPanelDivider = 29;
+constexpr int kPanelLeft = 3;
 
-constexpr int kWeakListed = 5;
+// The weakest keys: a heading row, then a key a row; the target and the
+// streak at the panel's foot.
+constexpr int kWeakTop = kPanelTop + 1;
+constexpr int kTargetRow = kLowerRuleRow - 2;
+constexpr int kStreakRow = kLowerRuleRow - 1;
+static_assert(kWeakTop + static_cast<int>(stats::kWeakListed) <= kTargetRow - 1);
 
-// The chart: one column per exercise, the newest on the right, bars of
-// half-cell steps against a scale written on its left.
+// The charts: one column per exercise, the newest on the right, bars of
+// half-cell steps (eight levels in four rows) against a scale written on
+// their left, the target as a line across.
 constexpr int kScaleColumn = 31;  // five cells of figures, then the axis
 constexpr int kAxisColumn = 36;
+static_assert(kAxisColumn == kScaleColumn + 5);
 constexpr int kBarsColumn = 37;
-constexpr int kSpeedTop = kPanelTop + 1;
-constexpr int kSpeedRows = 3;
-constexpr int kErrorTitleRow = kSpeedTop + kSpeedRows;
+constexpr int kChartRows = 4;
+constexpr int kSpeedTop = kPanelTop;
+constexpr int kErrorTitleRow = kSpeedTop + kChartRows;
 constexpr int kErrorTop = kErrorTitleRow + 1;
-constexpr int kErrorRows = 2;
-constexpr int kAgeRow = kErrorTop + kErrorRows;
-static_assert(kAgeRow == kLowerRuleRow - 1);
+static_assert(kErrorTop + kChartRows == kLowerRuleRow);
 static_assert(kBarsColumn + stats::kRecentExercises - 1 < 80);
 
 constexpr std::uint8_t kFrameAttribute = console::kWhiteOnBlack;
 constexpr std::uint8_t kTitleAttribute = console::kBlackOnGrey;
 constexpr std::uint8_t kSpeedAttribute = console::kCyanOnBlack;
-constexpr std::uint8_t kErrorAttribute = 0x0C;
+constexpr std::uint8_t kErrorAttribute = 0x0C;  // light red on black
 
 constexpr char kFull = "█"_cp.bytes[0];
 constexpr char kLowerHalf = "▄"_cp.bytes[0];
@@ -115,8 +127,8 @@ std::string interior(char ch, const Look& look) {
 }
 
 // A letter's key and its capital's together, as one key types both.
-stats::KeyProgress key_record(const stats::Progress& p, char cap) {
-  return p.keys[static_cast<unsigned char>(content::key_of(cap))];
+RateBand band_of(const ProgressView& view, char cap) {
+  return stats::key_band(view.keys[static_cast<unsigned char>(content::key_of(cap))]);
 }
 
 // A cap as this page draws it: its frame's columns, the row of its upper
@@ -128,21 +140,21 @@ struct Cap {
   std::string inside;  // right - left - 1 cells
 };
 
-std::vector<Cap> keyboard_caps(const Console& con, const stats::Progress& p) {
+std::vector<Cap> keyboard_caps(const Console& con, const ProgressView& view) {
   std::vector<Cap> caps;
   for (std::size_t i = 0; i < kDigitKeys.size(); ++i) {
     const char ch = kDigitKeys[i];
-    const Look look = look_of(con, rate_band(key_record(p, ch)), false);
+    const Look look = look_of(con, band_of(view, ch), false);
     const int left = kDigitCapLeft + 6 * static_cast<int>(i);
     caps.push_back({left, left + 4, kDigitCapTop, false, look, interior(ch, look)});
   }
   // kCaps holds its rows from the top down, as the lines are shared.
   for (const auto& cap : kCaps) {
-    const Look look = look_of(con, rate_band(key_record(p, cap.ch)), cap.home);
+    const Look look = look_of(con, band_of(view, cap.ch), cap.home);
     caps.push_back(
         {cap.left, cap.left + 4, cap_top(cap.row), cap.home, look, interior(cap.ch, look)});
   }
-  const Look look = look_of(con, rate_band(key_record(p, ' ')), true);
+  const Look look = look_of(con, band_of(view, ' '), true);
   constexpr int width = kSpaceBarRight - kSpaceBarLeft - 1;
   std::string inside(width, ' ');
   inside.replace(1, std::string_view(kSpaceBarText).size(), kSpaceBarText);
@@ -160,7 +172,7 @@ constexpr std::string_view kSingleLines = " │││─┘┐┤─└┌├─
 constexpr std::string_view kDoubleLines = " ║║║═╝╗╣═╚╔╠═╩╦╬"_cp;
 static_assert(kSingleLines.size() == 16 && kDoubleLines.size() == 16);
 
-void draw_keyboard(Console& con, const stats::Progress& p) {
+void draw_keyboard(Console& con, const ProgressView& view) {
   constexpr int width = 78;  // columns 2 to 79
   struct Cell {
     std::uint8_t ways = 0;
@@ -172,7 +184,7 @@ void draw_keyboard(Console& con, const stats::Progress& p) {
   const auto at = [&](int column, int row) -> Cell& {
     return cells[static_cast<std::size_t>((row - kKeyboardTop) * width + column - 2)];
   };
-  const auto caps = keyboard_caps(con, p);
+  const auto caps = keyboard_caps(con, view);
   for (const auto& cap : caps) {
     for (int column = cap.left; column <= cap.right; ++column) {
       const std::uint8_t across =
@@ -215,20 +227,26 @@ void draw_legend(Console& con) {
     std::string_view text;
   };
   static constexpr Entry kEntries[] = {
-      {RateBand::none, " brez podatkov"_cp},
       {RateBand::low, " pod 2 %"_cp},
       {RateBand::middle, " 2 do 6 %"_cp},
       {RateBand::high, " nad 6 %"_cp},
   };
-  put_at(con, 4, kLegendRow, con.colours().page, "Zadnjih 30 dni:"_cp);
+  const auto page = con.colours().page;
+  int row = kBandLegendTop;
   for (const auto& e : kEntries) {
     const Look look = look_of(con, e.band, false);
-    con.put_string("  ");
-    con.set_attribute(look.attribute);
-    con.put_string(interior(' ', look));
-    con.set_attribute(con.colours().page);
+    put_at(con, kBandLegendColumn, row++, look.attribute, interior(' ', look));
+    con.set_attribute(page);
     con.put_string(e.text);
   }
+  // A key without an estimate keeps its usual colours: a home key's and
+  // any other's.
+  put_at(con, kNoEstimateColumn, kNoEstimateRow, look_of(con, RateBand::none, true).attribute,
+         "  ");
+  con.set_attribute(look_of(con, RateBand::none, false).attribute);
+  con.put_string("  ");
+  con.set_attribute(page);
+  con.put_string(" ni ocene");
 }
 
 // A double frame round the whole screen. Its last cell is set directly:
@@ -259,19 +277,24 @@ void draw_rule(Console& con, int row, std::string_view joint) {
   con.put_string("╣"_cp);
 }
 
-// A figure wider than its column loses its last cells instead of running
-// over what stands beside it.
-std::string clipped(std::string text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  return text;
-}
-
 std::string decimal_comma(const char* format, double value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   std::string s = text;
   std::replace(s.begin(), s.end(), '.', ',');
   return s;
+}
+
+// A rate as a percentage with one decimal, "4,2"; whole ones without, "3".
+std::string percent_text(double rate) {
+  const double percent = std::clamp(rate * 100, 0.0, 100.0);
+  if (std::abs(percent - std::round(percent)) < 0.05) return decimal_comma("%.0f", percent);
+  return decimal_comma("%.1f", percent);
+}
+
+// "4,2 %": the norm puts a blank between a figure and its sign.
+std::string percent_sign(double rate) {
+  return percent_text(rate) + " %";
 }
 
 // A key as a learner reads it in a sentence: a letter or a digit as itself,
@@ -296,168 +319,245 @@ std::string key_name(char key) {
   return std::string("»"_cp) + shown + std::string("«"_cp);
 }
 
-struct WeakKey {
-  char key;
-  stats::KeyProgress record;
+// "č", "č in ž", "č, ž in l".
+std::string key_list(std::string_view keys) {
+  std::string text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) text += i + 1 == keys.size() ? " in " : ", ";
+    text += key_name(keys[i]);
+  }
+  return text;
+}
+
+// The trend as an arrow: down is fewer misses.
+char trend_arrow(stats::Trend trend) {
+  switch (trend) {
+    case stats::Trend::better: return '\x19';  // ↓
+    case stats::Trend::worse: return '\x18';   // ↑
+    case stats::Trend::same: return '\x1A';    // →
+    case stats::Trend::none: return ' ';
+  }
+  return ' ';
+}
+
+// The list's columns: the key's name, its estimated miss rate, the trend,
+// its strokes and its typical time, each ending where its heading ends.
+constexpr int kNameWidth = 9;  // "narekovaj"
+
+void draw_weakest(Console& con, const ProgressView& view) {
+  const auto page = con.colours().page;
+  if (view.weakest.empty()) {
+    const bool rated = std::any_of(view.keys.begin(), view.keys.end(),
+                                   [](const stats::KeyEstimate& k) { return k.rated(); });
+    if (rated) {
+      put_at(con, kPanelLeft, kWeakTop, page, "Nobena tipka ni šibka."_cp);
+    } else {
+      put_at(con, kPanelLeft, kWeakTop, page, "Za oceno tipke je treba"_cp);
+      put_at(con, kPanelLeft, kWeakTop + 1, page, "natipkati vsaj 20 znakov."_cp);
+    }
+  } else {
+    put_at(con, kPanelLeft, kPanelTop, page, "tipka    napake udarci  ms"_cp);
+    int row = kWeakTop;
+    for (const char key : view.weakest) {
+      const auto& k = view.keys[static_cast<unsigned char>(key)];
+      std::string name = key_name(key);
+      name.resize(kNameWidth, ' ');
+      put_at(con, kPanelLeft, row++, page, name);
+      con.put_string(decimal_comma("%5.1f%%", std::clamp(k.miss_rate * 100, 0.0, 100.0)));
+      con.put_char(trend_arrow(k.trend));
+      char figures[24];
+      const auto strokes =
+          static_cast<unsigned long long>(std::min<std::uint64_t>(k.strokes, 99999));
+      std::snprintf(figures, sizeof figures, "%6llu", strokes);
+      con.put_string(figures);
+      if (k.ms)
+        std::snprintf(figures, sizeof figures, "%4d",
+                      static_cast<int>(std::clamp(*k.ms, 0.0, 9999.0) + 0.5));
+      else
+        std::snprintf(figures, sizeof figures, "   -");
+      con.put_string(figures);
+    }
+  }
+  put_at(con, kPanelLeft, kTargetRow, page,
+         "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
+  char streak[32];
+  // The record is read back only so far: a longer streak is at least that.
+  std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d%s", std::min(view.streak_days, 9999),
+                view.streak_days >= stats::kKeyHistoryDays ? "+" : "");
+  put_at(con, kPanelLeft, kStreakRow, page, streak);
+}
+
+// A chart's scale: the value its top stands for, and the row (0 at the
+// bottom) whose middle is the target, or -1. The top is chosen so that the
+// target falls in the middle of a row, where a line glyph is drawn.
+struct Scale {
+  double top = 1;
+  int target_row = -1;
 };
 
-// Keys with enough hits for a rate, worst first; of two equal rates the
-// slower key is the weaker.
-std::vector<WeakKey> weakest_keys(const stats::Progress& p) {
-  std::vector<WeakKey> keys;
-  for (int code = 0; code < 256; ++code) {
-    const auto& k = p.keys[static_cast<std::size_t>(code)];
-    if (k.hits >= content::kRatedHits) keys.push_back({static_cast<char>(code), k});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const WeakKey& a, const WeakKey& b) {
-    const double ra = stats::miss_percent(a.record), rb = stats::miss_percent(b.record);
-    if (ra != rb) return ra > rb;
-    return a.record.median_ms.value_or(0) > b.record.median_ms.value_or(0);
-  });
-  if (keys.size() > kWeakListed) keys.resize(kWeakListed);
-  return keys;
-}
-
-// The list's columns: the key's name, then its rate and its time, each
-// ending where its heading ends.
-constexpr int kNameWidth = 11;  // "preslednica"
-
-void draw_weakest(Console& con, const stats::Progress& p) {
-  const auto heading = con.colours().help_heading;
-  const auto page = con.colours().page;
-  put_at(con, 3, kPanelTop, heading, "NAJŠIBKEJŠE TIPKE"_cp);
-  const auto keys = weakest_keys(p);
-  if (keys.empty()) {
-    put_at(con, 3, kPanelTop + 2, page, "Premalo podatkov: tipka"_cp);
-    put_at(con, 3, kPanelTop + 3, page, "se šteje od 20 zadetkov"_cp);
-    put_at(con, 3, kPanelTop + 4, page, "naprej."_cp);
-    return;
-  }
-  put_at(con, 3, kPanelTop + 1, page, "tipka       napake     čas"_cp);
-  int row = kPanelTop + 2;
-  for (const auto& k : keys) {
-    std::string name = key_name(k.key);
-    name.resize(kNameWidth, ' ');
-    put_at(con, 3, row, page, name);
-    con.put_string(clipped(decimal_comma("%5.1f %%", stats::miss_percent(k.record)), 7));
-    if (k.record.median_ms) {
-      char ms[16];
-      std::snprintf(ms, sizeof ms, " %4u", static_cast<unsigned>(*k.record.median_ms));
-      con.put_string(clipped(ms, 5) + " ms");
-    } else {
-      con.put_string("       -");
+Scale scale_for(double highest, double target, double step) {
+  Scale s;
+  if (!(highest >= 0)) highest = 0;
+  highest = std::min(highest, stats::kMaxStrokesPerMinute);
+  if (target > 0) {
+    // Never at the very top: what lies above the target shows too.
+    for (int half_steps : {5, 3, 1}) {
+      const double top = 2.0 * kChartRows * target / half_steps;
+      if (highest <= top) {
+        s.top = top;
+        s.target_row = (half_steps - 1) / 2;
+        return s;
+      }
     }
-    ++row;
   }
+  // Above every such scale: the next step up, the target in the row that
+  // holds it.
+  s.top = std::max(step, std::ceil(highest / step) * step);
+  if (target > 0)
+    s.target_row = std::clamp(static_cast<int>(target / s.top * kChartRows), 0, kChartRows - 1);
+  return s;
 }
 
-// The smallest scale of `steps` that holds `top`.
-int scale_for(double top, std::initializer_list<int> steps) {
-  for (int s : steps)
-    if (top <= s) return s;
-  return *(steps.end() - 1);
-}
-int speed_scale(double top) {
-  // Compared so that a NaN takes the smallest scale; the largest holds any
-  // speed a row can have.
-  if (!(top >= 1.0)) top = 1.0;
-  top = std::min(top, stats::kMaxStrokesPerMinute);
-  const int fifties = static_cast<int>((top + 49.999) / 50.0);
-  return std::max(1, fifties) * 50;
-}
-
-// A bar of `value` against `scale` in `rows` rows of two half steps each;
+// A bar of `value` against `top` in kChartRows rows of two half steps each;
 // anything above zero shows at least one half step.
-void draw_bar(Console& con, int column, int top, int rows, double value, double scale,
+void draw_bar(Console& con, int column, int top_row, double value, double top,
               std::uint8_t attribute) {
   // Limited before it becomes an int: a figure past the scale, or none at
-  // all, must not reach a conversion it overflows.
-  const double height = value / scale * 2 * rows + 0.5;
-  int steps = height >= 0 ? static_cast<int>(std::min(height, 2.0 * rows)) : 0;
+  // all (NaN fails every comparison), must not reach a conversion it
+  // overflows.
+  double steps_exact = value / top * 2 * kChartRows;
+  if (!(steps_exact >= 0)) steps_exact = 0;
+  int steps = static_cast<int>(std::min(steps_exact, 2.0 * kChartRows) + 0.5);
   if (value > 0) steps = std::max(steps, 1);
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < kChartRows; ++r) {
     const int below = 2 * r;  // half steps under this row's cell
-    char glyph = ' ';
+    char glyph = 0;
     if (steps >= below + 2)
       glyph = kFull;
     else if (steps == below + 1)
       glyph = kLowerHalf;
-    if (glyph != ' ') put_at(con, column, top + rows - 1 - r, attribute, std::string(1, glyph));
+    if (glyph) put_at(con, column, top_row + kChartRows - 1 - r, attribute, std::string(1, glyph));
   }
 }
 
-void draw_scale(Console& con, int top, int rows, const std::string& high) {
-  const auto page = con.colours().page;
-  for (int r = 0; r < rows; ++r) put_at(con, kAxisColumn, top + r, page, "│"_cp);
-  put_at(con, kScaleColumn, top, page, high);
-  con.put_string("┤"_cp);
-  put_at(con, kScaleColumn, top + rows - 1, page, "    0┤"_cp);
+// A figure right-aligned in the cells before the axis, clipped to them.
+std::string axis_label(const std::string& figure) {
+  constexpr std::size_t width = kAxisColumn - kScaleColumn;
+  std::string label = figure.substr(0, width);
+  label.insert(0, width - label.size(), ' ');
+  return label;
 }
 
-void draw_chart(Console& con, const stats::Progress& p) {
-  const auto heading = con.colours().help_heading;
+void draw_chart(Console& con, const ProgressView& view, int top_row, double target, double step,
+                bool percent, std::uint8_t bar_attribute) {
+  const auto& recent = view.progress.recent;
   const auto page = con.colours().page;
+  double highest = 0;
+  for (const auto& e : recent)
+    highest = std::max(highest, percent ? e.error_percent / 100 : e.gross_speed);
+  const Scale scale = scale_for(highest, target, step);
+  const auto figure = [&](double v) {
+    return percent ? percent_text(v) + " %" : decimal_comma("%.0f", std::min(v, 99999.0));
+  };
+  for (int r = 0; r < kChartRows; ++r) {
+    const int row = top_row + kChartRows - 1 - r;
+    std::string label;
+    std::string_view axis = "│"_cp;
+    if (r == scale.target_row) {
+      label = figure(target);
+      axis = "┼"_cp;
+    } else if (r == kChartRows - 1) {
+      label = figure(scale.top);
+      axis = "┤"_cp;
+    } else if (r == 0) {
+      label = "0";
+      axis = "┤"_cp;
+    }
+    put_at(con, kScaleColumn, row, page, axis_label(label));
+    con.put_string(axis);
+    if (r == scale.target_row)
+      put_at(con, kBarsColumn, row, kFrameAttribute,
+             std::string(stats::kRecentExercises, "─"_cp.bytes[0]));
+  }
   const bool colours = !con.display_is_monochrome();
-  put_at(con, kScaleColumn, kPanelTop, heading, "HITROST (udarcev na minuto)"_cp);
-  put_at(con, kScaleColumn, kErrorTitleRow, heading, "NAPAKE (odstotek udarcev)"_cp);
-  double top_speed = 0, top_errors = 0;
-  for (const auto& e : p.recent) {
-    top_speed = std::max(top_speed, e.gross_speed);
-    top_errors = std::max(top_errors, e.error_percent);
+  const int first = kBarsColumn + stats::kRecentExercises - static_cast<int>(recent.size());
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    const double value = percent ? recent[i].error_percent / 100 : recent[i].gross_speed;
+    draw_bar(con, first + static_cast<int>(i), top_row, value, scale.top,
+             colours ? bar_attribute : page);
   }
-  const int speed = speed_scale(top_speed);
-  const int errors = scale_for(top_errors, {5, 10, 20, 50, 100});
-  char label[16];
-  std::snprintf(label, sizeof label, "%5d", speed);
-  draw_scale(con, kSpeedTop, kSpeedRows, clipped(label, kAxisColumn - kScaleColumn));
-  std::snprintf(label, sizeof label, "%3d %%", errors);
-  draw_scale(con, kErrorTop, kErrorRows, label);
-
-  const int first = kBarsColumn + stats::kRecentExercises - static_cast<int>(p.recent.size());
-  for (std::size_t i = 0; i < p.recent.size(); ++i) {
-    const int column = first + static_cast<int>(i);
-    draw_bar(con, column, kSpeedTop, kSpeedRows, p.recent[i].gross_speed, speed,
-             colours ? kSpeedAttribute : page);
-    draw_bar(con, column, kErrorTop, kErrorRows, p.recent[i].error_percent, errors,
-             colours ? kErrorAttribute : page);
-  }
-  if (p.recent.empty()) {
-    put_at(con, kBarsColumn + 2, kSpeedTop + 1, page, "Opravljene vaje bodo tu."_cp);
-    return;
-  }
-  constexpr std::string_view newer = "novejše →"_cp;
-  put_at(con, kBarsColumn, kAgeRow, page, "← starejše"_cp);
-  char count[24];
-  std::snprintf(count, sizeof count, "število vaj: %2d"_cp.c_str(),
-                static_cast<int>(p.recent.size()));
-  put_at(con, kBarsColumn + 13, kAgeRow, page, count);
-  put_at(con, kBarsColumn + stats::kRecentExercises - static_cast<int>(newer.size()), kAgeRow, page,
-         newer);
 }
 
-void draw_practice(Console& con, const ProgressView& view) {
-  const auto page = con.colours().page;
-  if (view.practice_keys.empty()) {
-    put_at(con, 3, kPracticeRow, page,
-           view.progress.any_key_record()
-               ? std::string_view("Šibkih tipk za vajo še ni."_cp)
-               : std::string_view("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
+std::string date_text(const platform::Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d. %d.", std::clamp(d.day, 1, 31), std::clamp(d.month, 1, 12));
+  return text;
+}
+
+void draw_charts(Console& con, const ProgressView& view) {
+  const auto heading = con.colours().help_heading;
+  const auto& recent = view.progress.recent;
+  put_at(con, kScaleColumn, kUpperRuleRow, heading, " HITROST (udarcev na minuto) "_cp);
+  put_at(con, kScaleColumn, kErrorTitleRow, heading, "NAPAKE (odstotek udarcev)"_cp);
+  draw_chart(con, view, kSpeedTop, view.speed_target, 50, false, kSpeedAttribute);
+  draw_chart(con, view, kErrorTop, view.error_target, 0.05, true, kErrorAttribute);
+  if (recent.empty()) {
+    put_at(con, kBarsColumn + 2, kSpeedTop + 1, con.colours().page, "Opravljene vaje bodo tu."_cp);
     return;
   }
-  std::string keys;
-  for (char k : view.practice_keys) {
-    if (!keys.empty()) keys += ", ";
-    keys += key_name(k);
+  // The dates of the first and the last exercise under their bars, in the
+  // rule below the charts.
+  const int first = kBarsColumn + stats::kRecentExercises - static_cast<int>(recent.size());
+  const std::string from = " " + date_text(recent.front().date) + " ";
+  const std::string to = " " + date_text(recent.back().date) + " ";
+  const int to_column = kBarsColumn + stats::kRecentExercises - static_cast<int>(to.size()) + 1;
+  const int from_column = std::min(first - 1, to_column - static_cast<int>(from.size()));
+  if (recent.size() > 1 && from_column > kPanelDivider)
+    put_at(con, from_column, kLowerRuleRow, kFrameAttribute, from);
+  put_at(con, to_column, kLowerRuleRow, kFrameAttribute, to);
+}
+
+std::string next_step_text(const ProgressView& view) {
+  const auto& n = view.next;
+  char text[96];
+  const auto exercise = [&] {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", std::clamp(view.shown_exercise, 0, 999));
+    return std::string(number);
+  };
+  switch (n.advice) {
+    case stats::Advice::finish_exercise:
+      return "Natipkaj vajo " + exercise() + " do konca, potem bo tu nasvet za naprej.";
+    case stats::Advice::practise_keys:
+      return std::string("Vadi šibke tipke "_cp) + key_list(n.keys) + ": pritisni ENTER.";
+    case stats::Advice::practise_after_exercise:
+      return std::string("Vajo za šibke tipke začneš po končani vaji."_cp);
+    case stats::Advice::practice_text_short:
+      return std::string("Naučene besede še ne dajo vaje za "_cp) + key_list(n.keys) +
+             ": vadi v naslednjih vajah.";
+    case stats::Advice::repeat_for_accuracy:
+      return "Ponovi vajo " + exercise() + ": " +
+             percent_sign(n.attempt ? n.attempt->error_rate : 0) + " napak, cilj je manj kot " +
+             percent_sign(n.error_target) + ".";
+    case stats::Advice::repeat_for_speed:
+      std::snprintf(text, sizeof text, "%.0f",
+                    std::clamp(n.attempt ? n.attempt->gross_speed : 0, 0.0, 99999.0));
+      return "Ponovi vajo " + exercise() + " za hitrost: " + text + " udarcev na minuto, cilj je " +
+             std::to_string(n.speed_target) + ".";
+    case stats::Advice::go_on:
+      return "Vaja " + exercise() + " je opravljena: pojdi na naslednjo (F10).";
   }
-  put_at(con, 3, kPracticeRow, page, "Vaja za šibke tipke "_cp);
-  con.set_attribute(con.colours().help_heading);
-  con.put_string(keys);
-  con.set_attribute(page);
-  con.put_string(": pritisni ENTER."_cp);
+  return {};
+}
+
+void draw_next_step(Console& con, const ProgressView& view) {
+  std::string text = next_step_text(view);
+  if (text.size() > 76) text.resize(76);
+  put_at(con, kPanelLeft, kNextStepRow, con.colours().page, text);
 }
 
 void draw_prompt(Console& con, const ProgressView& view) {
-  if (view.practice_keys.empty()) {
+  if (view.next.advice != stats::Advice::practise_keys) {
     con.show_any_key_prompt(kPromptRow, kFrameAttribute);
     return;
   }
@@ -470,15 +570,16 @@ void draw_prompt(Console& con, const ProgressView& view) {
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);
   put_at(con, 35, 1, kTitleAttribute, " NAPREDEK "_cp);
-  draw_keyboard(con, view.progress);
+  draw_keyboard(con, view);
   draw_legend(con);
   draw_rule(con, kUpperRuleRow, "╦"_cp);
+  put_at(con, kPanelLeft - 1, kUpperRuleRow, con.colours().help_heading, " NAJŠIBKEJŠE TIPKE "_cp);
   for (int row = kPanelTop; row < kLowerRuleRow; ++row)
     put_at(con, kPanelDivider, row, kFrameAttribute, "║"_cp);
   draw_rule(con, kLowerRuleRow, "╩"_cp);
-  draw_weakest(con, view.progress);
-  draw_chart(con, view.progress);
-  draw_practice(con, view);
+  draw_weakest(con, view);
+  draw_charts(con, view);
+  draw_next_step(con, view);
   draw_prompt(con, view);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
 
 #include "platform/ascii_glyphs.h"
 #include "platform/cp852.h"
@@ -94,6 +95,42 @@ Charset charset_named(std::string_view codeset) {
   if (name == "ISO88592" || name == "LATIN2") return Charset::kLatin2;
   if (name == "CP1250" || name == "WINDOWS1250") return Charset::kCp1250;
   return Charset::kAscii;
+}
+
+bool coerce_to_utf8(bool loaded, std::string_view loaded_name) {
+  return !loaded || loaded_name == "C" || loaded_name == "POSIX";
+}
+
+LocaleChoice choose_locale() {
+  LocaleChoice choice;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) {
+      choice.asked = v;
+      break;
+    }
+  }
+  if (choice.asked.empty()) choice.asked = "C";
+  const char* loaded = std::setlocale(LC_CTYPE, "");
+  choice.missing = loaded == nullptr;
+  if (!coerce_to_utf8(loaded != nullptr, loaded ? loaded : "")) {
+    choice.charset = charset_named(nl_langinfo(CODESET));
+    return choice;
+  }
+  // The names C.UTF-8 goes by, and a locale most systems that lack it have.
+  for (const char* utf8 : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (!std::setlocale(LC_CTYPE, utf8)) continue;
+    choice.coerced = true;
+    choice.charset = charset_named(nl_langinfo(CODESET));
+    // LC_ALL outranks LC_CTYPE in a child's environment.
+    const char* all = std::getenv("LC_ALL");
+    setenv(all && *all ? "LC_ALL" : "LC_CTYPE", utf8, 1);
+    return choice;
+  }
+  choice.no_utf8 = true;
+  if (!loaded) std::setlocale(LC_CTYPE, "C");
+  choice.charset = charset_named(nl_langinfo(CODESET));
+  return choice;
 }
 
 Charset locale_charset() {

@@ -17,7 +17,31 @@ enum class Charset { kUtf8, kLatin2, kCp1250, kAscii };
 // The set of a codeset name as nl_langinfo(CODESET) gives it.
 Charset charset_named(std::string_view codeset);
 
-// The set of LC_CTYPE as the environment chooses it.
+// What the start-up makes of the locale the environment names (LC_ALL,
+// LC_CTYPE, LANG), for the characters of the terminal.
+struct LocaleChoice {
+  Charset charset = Charset::kAscii;
+  std::string asked;     // the name the environment gave, "C" when none
+  bool missing = false;  // the system could not load `asked`
+  bool coerced = false;  // a UTF-8 locale stands in for `asked`
+  bool no_utf8 = false;  // one should have, but the system has none
+};
+
+// Whether a UTF-8 locale takes the place of the one asked for: when that
+// one could not be loaded, or is the plain C or POSIX locale, whose
+// characters are ASCII only though the terminal of today speaks UTF-8. A
+// locale that loads with a set of its own (ISO-8859-1, say) says what the
+// terminal shows, and stays.
+bool coerce_to_utf8(bool loaded, std::string_view loaded_name);
+
+// LC_CTYPE as the environment chooses it, coerced as above when a UTF-8
+// locale is installed. A coercion is handed on to the programs started
+// from this one (the viewer), so that they read what the terminal shows.
+LocaleChoice choose_locale();
+
+// The set of LC_CTYPE as the environment chooses it, coerced or not: what
+// a text for stdout or stderr is written in. After choose_locale() has
+// coerced, the environment names the UTF-8 locale too.
 Charset locale_charset();
 
 // Whether the set can show each letter of the Slovene alphabet as itself.

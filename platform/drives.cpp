@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -42,16 +43,21 @@ fs::path absolute_of(const fs::path& p) {
   return a;
 }
 
-// Drive A as the XDG base directories place user data.
-fs::path default_drive_a() {
+// User data as the XDG base directories place it.
+fs::path data_home() {
   fs::path data = env("XDG_DATA_HOME");
   if (data.empty() || !data.is_absolute()) data = home_folder() / ".local" / "share";
-  return data / "drux" / "A";
+  return data;
+}
+
+fs::path default_drive_a() {
+  return data_home() / "drux" / "A";
 }
 
 // The bundled drive C: next to an installed program first (bin/../share/drux),
-// so that an installed copy needs no source tree, then the source tree the
-// program was built from, then where installing puts it.
+// so that an installed copy needs no source tree, then, for a program in its
+// build tree, the source tree it was built from, then where installing puts
+// it.
 fs::path default_drive_c() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -60,7 +66,13 @@ fs::path default_drive_c() {
     if (is_folder(installed / "ZVK")) return installed;
   }
 #ifdef DRUX_DATA_DIR_BUILD
-  if (is_folder(DRUX_DATA_DIR_BUILD)) return DRUX_DATA_DIR_BUILD;
+  // Only a program that runs in the build tree: an installed copy never
+  // reads a tree that may change under it or be gone.
+  std::error_code tree_ec;
+  fs::path tree = fs::weakly_canonical(DRUX_BUILD_TREE, tree_ec);
+  if (tree_ec) tree = absolute_of(DRUX_BUILD_TREE);
+  const auto [end, _] = std::mismatch(tree.begin(), tree.end(), exe.begin(), exe.end());
+  if (!ec && end == tree.end() && is_folder(DRUX_DATA_DIR_BUILD)) return DRUX_DATA_DIR_BUILD;
 #endif
 #ifdef DRUX_DATA_DIR_INSTALL
   return DRUX_DATA_DIR_INSTALL;
@@ -170,6 +182,9 @@ DriveMap DriveMap::from_environment() {
     if (auto v = env(name.c_str()); !v.empty()) m.roots[letter] = absolute_of(v);
   }
   if (m.roots['A'] != m.made_when_written) m.made_when_written.clear();
+  const std::string school = env("DRUX_SCHOOL_EXERCISES");
+  m.exercise_folders = {school.empty() ? fs::path("/etc/drux/vaje") : absolute_of(school),
+                        data_home() / "drux" / "vaje"};
   return m;
 }
 

@@ -22,6 +22,11 @@ struct DriveMap {
   // DOS names of the files that a file the learner names may never replace
   // (the statistics files of all the programs on drive A).
   std::vector<std::string> kept_files;
+  // Host folders of exercise files that the picker lists beside drive C's,
+  // no drive of their own: the school's, which its administrator fills
+  // (DRUX_SCHOOL_EXERCISES, else /etc/drux/vaje), then the learner's own
+  // (drux/vaje under $XDG_DATA_HOME, else ~/.local/share).
+  std::vector<std::filesystem::path> exercise_folders;
 
   // The drives as the environment and the installed layout give them.
   static DriveMap from_environment();

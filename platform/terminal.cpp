@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "platform/outside_program.h"
 #include "platform/screen_writer.h"
 #include "platform/signals.h"
+#include "platform/window_size.h"
 
 // Last: term.h defines a macro for every capability name.
 // clang-format off
@@ -71,6 +73,11 @@ constexpr std::string_view kPopKeyboard = "\x1b[<u";
 // How long the end waits for answers still on their way, so that they do
 // not land at the shell's prompt.
 constexpr int kAnswerWaitMs = 100;
+// How long the start waits for a window it asked to grow. A window manager
+// answers within a few frames; over a slow link the request and the
+// resize that follows still come in well under this.
+constexpr int kGrowWaitMs = 500;
+constexpr int kGrowPollMs = 10;
 
 const char* program_name() {
   return program_invocation_short_name;
@@ -219,6 +226,8 @@ class TerminalBackend final : public Backend {
   TerminalStrings strings() const;
 
   void take_size();
+  // A window smaller than the screen is asked to grow, once, at the start.
+  void grow_window();
   void refuse_locale();
   void draw_everything();
   void watch_resizes();
@@ -237,6 +246,7 @@ class TerminalBackend final : public Backend {
   termios original_{};
   termios running_{};
   Charset charset_ = Charset::kUtf8;
+  LocaleChoice locale_{};
   ColourDepth depth_ = ColourDepth::kNone;
   std::string enter_;  // alternate screen on, keypad left in normal mode
   std::string leave_;  // attributes off, cursor shown, main screen back
@@ -252,6 +262,12 @@ class TerminalBackend final : public Backend {
   bool cursor_visible_ = true;
   int rows_ = kRows, columns_ = kColumns;
   bool too_small_ = false;
+  // How to get a large enough window from this kind of terminal, for the
+  // notice; and, when the start grew the window, the size it had before
+  // and the size it was given, so that the end can put it back.
+  std::string grow_hint_;
+  std::optional<WindowSize> size_before_growth_;
+  WindowSize grown_size_{};
   // The time the notice hid the screen, which is no time of the exercise:
   // the tick clock leaves it out.
   Millis hidden_ms_ = 0;
@@ -282,7 +298,8 @@ class TerminalBackend final : public Backend {
 };
 
 std::unique_ptr<Backend> TerminalBackend::open() {
-  const Charset charset = locale_charset();
+  const LocaleChoice locale = choose_locale();
+  const Charset charset = locale.charset;
   if (!isatty(kInputFd) || !isatty(kOutputFd)) {
     write_stderr(std::string(program_name()) +
                  for_stderr(": standardni vhod in izhod morata biti terminal; program "
@@ -292,6 +309,7 @@ std::unique_ptr<Backend> TerminalBackend::open() {
   }
   std::unique_ptr<TerminalBackend> t(new TerminalBackend());
   t->charset_ = charset;
+  t->locale_ = locale;
   if (!t->start()) return nullptr;
   return t;
 }
@@ -425,6 +443,7 @@ bool TerminalBackend::start() {
     refuse_locale();
     return false;
   }
+  grow_window();
   // Only once the program runs: the answers would otherwise be taken for
   // the key that dismisses the notice above.
   write_all(kOutputFd, kAskKeyboard);
@@ -495,6 +514,10 @@ void TerminalBackend::give_back() {
       // The keyboard mode was pushed on the screen that leave_ leaves.
       if (keyboard_pushed_) write_all(kOutputFd, kPopKeyboard);
       write_all(kOutputFd, leave_);
+      // Only a window still as the start made it: one the learner has
+      // resized since is theirs.
+      if (size_before_growth_ && WindowSize{rows_, columns_} == grown_size_)
+        write_all(kOutputFd, window_size_request(*size_before_growth_));
       tcsetattr(kOutputFd, TCSANOW, &original_);
     }
     signals::disarm();
@@ -536,24 +559,65 @@ void TerminalBackend::take_size() {
   }
 }
 
-// The exercises need č, š, ž, ć and đ; a locale without them (C, POSIX)
-// would show c where č is to be typed. Said on the screen, in ASCII, before
-// the title; a key gives the terminal back.
+void TerminalBackend::grow_window() {
+  const WindowSize before{rows_, columns_};
+  const bool ansi = with_parameters("cup", 0, 0).rfind("\x1b[", 0) == 0;
+  const GrowPlan plan =
+      plan_growth(before, {kRows, kColumns}, terminal_signs_from_environment(ansi));
+  grow_hint_ = plan.hint;
+  if (!plan.ask) return;
+  write_all(kOutputFd, window_size_request(plan.wanted));
+  // The resize shows in the tty's size before its SIGWINCH is read, and
+  // SIGWINCH is nobody's yet: the size is looked at until it has come.
+  for (int waited = 0; waited < kGrowWaitMs && too_small_; waited += kGrowPollMs) {
+    poll(nullptr, 0, kGrowPollMs);
+    take_size();
+  }
+  if (WindowSize{rows_, columns_} != before) {
+    size_before_growth_ = before;
+    grown_size_ = {rows_, columns_};
+    // Ended by a signal, the program gives the size back too, though it
+    // cannot tell there whether the learner has resized the window since.
+    signals::Hold hold;
+    signals::arm(kOutputFd, original_, leave_ + window_size_request(before));
+  }
+}
+
+// The exercises need č, š, ž, ć and đ; a locale without them would show c
+// where č is to be typed. A missing locale or the C locale has been
+// replaced by a UTF-8 one already, so this is a system without any, or a
+// locale of another alphabet. Said on the screen, in ASCII, before the
+// title; a key gives the terminal back.
 void TerminalBackend::refuse_locale() {
-  const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  const std::string notice =
-      std::string("Jezikovno okolje terminala (") + (locale ? locale : "C") +
-      ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo. Uporabi okolje UTF-8, "
-      "na primer:\n\n    LANG=C.UTF-8 " +
-      program_name() + "\n\nPritisni tipko.";
+  const std::string& asked = locale_.asked;
+  std::string notice;
+  std::string line;
+  // Code page 852 like every text; the notice shows it in ASCII stand-ins.
+  if (locale_.no_utf8) {
+    const std::string why = locale_.missing ? std::string(" ni nameščeno"_cp)
+                                            : std::string(" ne more prikazati slovenske abecede");
+    notice =
+        "Jezikovno okolje " + asked + why +
+        ", okolja UTF-8 pa sistem nima nobenega. Namesti ga (paket locales-all ali "
+        "locales in dpkg-reconfigure locales), nato pa zaženi:\n\n    LANG=C.UTF-8 "_cp.c_str() +
+        program_name() + "\n\nPritisni tipko.";
+    line = ": jezikovno okolje " + asked + why +
+           " in okolja UTF-8 ni; namesti locales-all ali locales.\n";
+  } else {
+    notice = "Jezikovno okolje terminala (" + asked +
+             ") ne more prikazati slovenske abecede, ki jo vaje zahtevajo. Uporabi okolje "
+             "UTF-8, na primer:\n\n    LANG=C.UTF-8 " +
+             program_name() + "\n\nPritisni tipko.";
+    line = ": jezikovno okolje " + asked +
+           " ne more prikazati slovenske abecede; uporabi LANG=C.UTF-8.\n";
+  }
   writer_->notice(notice, columns_, rows_, out_);
   flush();
   char key = 0;
   while (read(kInputFd, &key, 1) < 0 && errno == EINTR) {
   }
   give_back();
-  write_stderr(std::string(program_name()) +
-               ": jezikovno okolje ne more prikazati slovenske abecede; uporabi LANG=C.UTF-8.\n");
+  write_stderr(std::string(program_name()) + for_stderr(line, charset_));
 }
 
 void TerminalBackend::draw_everything() {
@@ -563,6 +627,10 @@ void TerminalBackend::draw_everything() {
     std::string notice("Okno je premajhno: potrebujem vsaj 80 × 25 znakov."_cp);
     notice += size;
     notice += " Ko okno povečaš, se delo nadaljuje."_cp;
+    if (!grow_hint_.empty()) {
+      notice += "\n\nOkno 80 × 25 dobiš tako:\n    "_cp;
+      notice += grow_hint_;
+    }
     writer_->notice(notice, columns_, rows_, out_);
   } else {
     writer_->invalidate();

@@ -20,6 +20,7 @@
 #include "session/exercise_screen.h"
 #include "session/session_loop.h"
 #include "stats/history.h"
+#include "stats/targets.h"
 
 namespace drux::programs {
 namespace {
@@ -81,8 +82,9 @@ std::string help_text(const session::Profile& p) {
        "  --help      izpiši to pomoč\n"
        "  --version   izpiši različico\n\n"
        "Program teče v terminalu z vsaj 80 × 25 znaki. Pogone, pregledovalnik\n"
-       "statistike in zapis o napredku določajo spremenljivke DRUX_DRIVE_A,\n"
-       "DRUX_DRIVE_C, DRUX_VIEWER in DRUX_HISTORY; vse o njih pove man "_cp;
+       "statistike, zapis o napredku in ciljni delež napak določajo spremenljivke\n"
+       "DRUX_DRIVE_A, DRUX_DRIVE_C, DRUX_VIEWER, DRUX_HISTORY in DRUX_ERROR_TARGET;\n"
+       "vse o njih pove man "_cp;
   t += name;
   t += ".\n";
   return t;
@@ -219,6 +221,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
     e.drives.kept_files.emplace_back(name);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
+  e.error_target = stats::error_target(std::getenv("DRUX_ERROR_TARGET"));
   return run_engine(e, argc, argv);
 }
 
@@ -244,7 +247,10 @@ int run_engine(session::Engine& e, int argc, char** argv) {
     con.set_attribute(console::kWhiteOnBlue);
     con.clear_window();
     e.exercise_file = content::choose_exercise_file(con, e.drives);
-    if (e.exercise_file) content::load_exercise_file(con, e.drives, *e.exercise_file, e.set);
+    // The message stays until a key: cleared at once, it would leave the
+    // learner on placeholder exercises with no word why.
+    if (e.exercise_file && !content::load_exercise_file(con, e.drives, *e.exercise_file, e.set))
+      con.read_key();
   }
   con.set_window(1, 2, 80, 25);
   con.set_attribute(console::kWhiteOnBlack);

@@ -47,6 +47,8 @@ struct Engine {
   std::array<std::string, content::kLinesPerExercise> practised_lines{};
   // The keys the practice drills, told on its screen.
   std::string practice_keys;
+  // The coach's error target, a rate (DRUX_ERROR_TARGET).
+  double error_target = 0.03;
   stats::SessionStats stats;
   Editor ed;
 

@@ -24,7 +24,7 @@ void fail_file(console::Console& con, std::string_view dos_name, bool clear_scre
 
 void fail_write(console::Console& con, std::string_view dos_name) {
   const std::string message =
-      std::string(" Ne morem pisati v datoteko ") + std::string(dos_name) + " !";
+      std::string(" Ne morem pisati v datoteko ") + std::string(dos_name) + "!";
   con.draw_double_frame(8, 7, 72, 17, console::kBlackOnGrey, false);
   con.put_formatted("\r\n%s\r\n\n%s\r\n%s", message.c_str(),
                     "   Disketa je morda polna ali zaščitena pred pisanjem."_cp.c_str(),

@@ -9,6 +9,7 @@
 
 #include "console/attributes.h"
 #include "content/practice_text.h"
+#include "guide/keyboard_guide.h"
 #include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
@@ -17,6 +18,8 @@
 #include "session/session_loop.h"
 #include "session/session_view.h"
 #include "stats/history.h"
+#include "stats/progress_view.h"
+#include "stats/targets.h"
 
 namespace drux::session {
 namespace {
@@ -57,9 +60,11 @@ bool record_completed_exercise(Engine& e) {
   stats::SessionExercise done;
   done.figures = figures_of(e);
   done.chars = stats::char_figures(e.tally);
+  done.exercise = content::shown_number(e.set, content::exercise_on_screen(e.position));
   bool told_or_fine = true;
+  const platform::DateTime when = e.con.read_system_date_time();
+  done.date = when.date;
   if (e.history_on) {
-    const platform::DateTime when = e.con.read_system_date_time();
     const stats::HistoryStamp stamp{
         when.date, when.time, e.profile.program_name, e.user_name,
         content::shown_number(e.set, content::exercise_on_screen(e.position))};
@@ -75,7 +80,7 @@ void tell_history_failure(Engine& e) {
   e.history_failure_told = true;
   const std::string message = std::string(" Ne morem zapisati datotek ") +
                               std::string(stats::kExerciseHistoryName) + " in " +
-                              std::string(stats::kKeyHistoryName) + " !";
+                              std::string(stats::kKeyHistoryName) + "!";
   con.save_console_state();
   con.set_window(1, 24, 80, 24);
   con.set_attribute(console::kWhiteOnBlack);
@@ -87,14 +92,26 @@ void tell_history_failure(Engine& e) {
 
 int show_progress(Engine& e) {
   auto& con = e.con;
-  const stats::ProgressQuery query{e.user_name, e.logged_in, con.read_system_date()};
+  stats::ProgressQuery query{e.user_name, e.logged_in, con.read_system_date(), {}};
+  query.program = e.profile.program_name;
   const auto paths = e.history_on ? stats::history_paths(e.drives) : std::nullopt;
-  const stats::Progress progress = stats::read_progress(paths, query, e.finished);
-  const std::string weak = content::choose_weak_keys(stats::key_scores(progress));
-  const int key = guide::show_progress_page(con, stats::ProgressView{progress, weak});
-  if (key == keys::kEnter && !weak.empty() && !move_locked(con, e.stats, e.rules())) {
-    e.practice_keys = weak;
-    start_practice(e, weak);
+  const auto taught = taught_text(e);
+  stats::PageContext context;
+  context.program = e.profile.program_name;
+  context.shown_exercise = content::shown_number(e.set, e.position.exercise);
+  context.taught = taught;
+  context.error_target = e.error_target;
+  context.speed_target = stats::speed_target(
+      guide::guide_stage_of_exercise(e.set, e.position.exercise, e.profile.group_guide_stages));
+  // From the fourth stroke on the exercise is finished first, as for F10.
+  context.practice_locked = e.stats.exercise_strokes >= kMoveLockStrokes;
+  context.seed = con.milliseconds();
+  const stats::ProgressView view =
+      stats::progress_view(stats::read_progress(paths, query, e.finished), context);
+  const int key = guide::show_progress_page(con, view);
+  if (key == keys::kEnter && view.next.advice == stats::Advice::practise_keys) {
+    e.practice_keys = view.practice_keys;
+    start_practice(e, view.practice_keys, view.practice_lines);
   }
   return key;
 }

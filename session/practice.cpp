@@ -51,6 +51,30 @@ bool start_practice(Engine& e, std::string_view weak_keys) {
   return true;
 }
 
+void start_practice(Engine& e, std::string_view weak_keys,
+                    const std::array<std::string, 3>& lines) {
+  if (lines[0].empty()) {
+    e.con.beep();
+    return;
+  }
+  take_practice_lines_away(e);
+  e.practice_keys = std::string(weak_keys);
+  put_practice_lines(e, lines);
+  repeat_exercise(e);
+}
+
+std::vector<std::string> taught_text(const Engine& e) {
+  if (!e.position.practising) return content::taught_lines(e.set, e.position.exercise);
+  // A practice stands in for the exercise: what was taught are the
+  // exercise's own lines, not the practice's.
+  content::ExerciseSet own = e.set;
+  const int first = content::first_line_of(own, e.position.exercise);
+  for (int i = 0; i < content::kLinesPerExercise; ++i)
+    own.exercise_lines[static_cast<std::size_t>(first + i)] =
+        e.practised_lines[static_cast<std::size_t>(i)];
+  return content::taught_lines(own, e.position.exercise);
+}
+
 void return_from_practice(Engine& e) {
   take_practice_lines_away(e);
   repeat_exercise(e);

@@ -4,7 +4,10 @@
 // screen, to which the learner comes back afterwards.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace drux::session {
 
@@ -14,6 +17,13 @@ struct Engine;
 // with the keyboard guide of the exercise on screen. False, with the bell,
 // when the taught words make no line.
 bool start_practice(Engine& e, std::string_view weak_keys);
+
+// Presents a practice exercise of `lines` for `weak_keys`, made when the
+// progress page was drawn.
+void start_practice(Engine& e, std::string_view weak_keys, const std::array<std::string, 3>& lines);
+
+// The template lines a learner at the exercise on screen has been taught.
+std::vector<std::string> taught_text(const Engine& e);
 
 // The practice exercise is over (completed, or left with F10, TAB, F9 or
 // F4): the exercise it stood in for is presented again.

@@ -13,7 +13,7 @@ NextStep next_step(const CoachInput& in) {
   s.error_target = in.error_target;
   s.speed_target = in.speed_target;
   if (!in.practice_keys.empty()) {
-    s.advice = !in.practice_ready    ? Advice::practice_text_short
+    s.advice = !in.practice_ready   ? Advice::practice_text_short
                : in.practice_locked ? Advice::practise_after_exercise
                                     : Advice::practise_keys;
   } else if (!in.attempt) {

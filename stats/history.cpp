@@ -15,6 +15,7 @@
 
 #include "platform/cp852.h"
 #include "platform/files.h"
+#include "stats/learner_name.h"
 
 namespace drux::stats {
 namespace {
@@ -342,10 +343,19 @@ constexpr std::size_t kSteps = kMaxKeyMs + 1;
 struct KeySums {
   std::array<KeyProgress, 256> keys{};
   std::vector<std::vector<std::uint32_t>> times = std::vector<std::vector<std::uint32_t>>(256);
+  // Each row as read: newest first when the file is read backwards.
+  std::array<std::vector<KeyObservation>, 256> rows{};
+  bool newest_first = false;
+  // The days the rows were typed on, each once.
+  std::vector<long> days;
+  void note_day(long day) {
+    if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
+  }
 
   void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median) {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
     if (key < 0x20 || key == 0x7F) return;  // no key of an exercise, and no cell shows it
+    rows[key].push_back({hits, misses, median});
     auto& k = keys[key];
     k.hits = saturating_sum<std::uint64_t>(k.hits, hits, kMaxKeySum);
     k.misses = saturating_sum<std::uint64_t>(k.misses, misses, kMaxKeySum);
@@ -357,20 +367,58 @@ struct KeySums {
   }
 };
 
+// One of the learner's exercise rows as the page needs it.
+struct ExerciseRow {
+  ExerciseFigures figures;
+  long day = 0;
+  std::string program;
+  int exercise = 0;
+};
+
+platform::Date civil_from_days(long z) {
+  // The inverse of days_from_civil (the same proleptic Gregorian calendar).
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {d, m, static_cast<int>(yoe + era * 400 + (m <= 2))};
+}
+
 struct Accumulator {
   KeySums sums;
   std::vector<ExercisePoint> recent;  // oldest first
+  std::vector<long> days;
 
-  void add_exercise(const ExerciseFigures& f) {
+  void add_exercise(const ExerciseRow& row) {
+    const auto& f = row.figures;
     ExercisePoint p;
     p.gross_speed = f.gross_speed;
     p.error_percent = f.strokes >= 1 ? f.errors * 100.0 / f.strokes : 0.0;
-    recent.push_back(p);
+    p.date = civil_from_days(row.day);
+    p.program = row.program;
+    p.exercise = row.exercise;
+    recent.push_back(std::move(p));
+    days.push_back(row.day);
     if (recent.size() > static_cast<std::size_t>(kRecentExercises)) recent.erase(recent.begin());
+  }
+  // The file's key rows, oldest first, before this session's come after them.
+  void order_key_rows() {
+    if (!sums.newest_first) return;
+    for (auto& r : sums.rows) std::reverse(r.begin(), r.end());
+    sums.newest_first = false;
   }
   Progress finish() {
     Progress progress;
     progress.keys = sums.keys;
+    order_key_rows();
+    progress.key_rows = std::move(sums.rows);
+    progress.practice_days = std::move(days);
+    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(),
+                                  sums.days.end());
     for (std::size_t key = 0; key < 256; ++key) {
       std::uint64_t total = 0;
       for (auto n : sums.times[key]) total += n;
@@ -395,13 +443,23 @@ struct RowFilter {
   const ProgressQuery& query;
   long first_day;  // of the key history's window
   long last_day;
-  // The name as the files spell it. A name with a '?' may also be one that
-  // reading put in for a character code page 852 lacks: that one is
-  // compared after the reading.
-  std::string utf8_name = cp852::to_utf8(query.learner);
-  bool exact = query.learner.find('?') == std::string::npos;
+  // The name as rows are matched by (blanks around it and capitals aside),
+  // and as the files would spell that. Most names are plain ASCII: those
+  // are compared in place; any other is read into code page 852 first.
+  std::string key = learner_match_key(query.learner);
+  std::string utf8_key = cp852::to_utf8(key);
   bool is_learner(std::string_view utf8) const {
-    return exact ? utf8 == utf8_name : cp852::from_utf8(utf8) == query.learner;
+    while (!utf8.empty() && (utf8.front() == ' ' || utf8.front() == '\t')) utf8.remove_prefix(1);
+    while (!utf8.empty() && (utf8.back() == ' ' || utf8.back() == '\t')) utf8.remove_suffix(1);
+    if (utf8 == utf8_key) return true;
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (ascii) {
+      return utf8.size() == utf8_key.size() &&
+             std::equal(utf8.begin(), utf8.end(), utf8_key.begin(),
+                        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+    }
+    return learner_match_key(cp852::from_utf8(utf8)) == key;
   }
   // False only when the line is surely another learner's: its name field
   // read in place, unless a quote comes before it.
@@ -422,12 +480,13 @@ struct RowFilter {
 
 // The figures of one of the learner's exercise rows; none for a malformed
 // row or another learner's.
-std::optional<ExerciseFigures> exercise_of(std::string_view line, const RowFilter& filter,
-                                           std::vector<std::string>& fields) {
+std::optional<ExerciseRow> exercise_of(std::string_view line, const RowFilter& filter,
+                                       std::vector<std::string>& fields) {
   if (!filter.maybe_mine(line) || !split_fields(line, fields) ||
       !has_columns(fields, kExerciseColumns) || !filter.mine(fields))
     return std::nullopt;
-  ExerciseFigures fig;
+  ExerciseRow row;
+  ExerciseFigures& fig = row.figures;
   double net = 0;
   if (!parse_within(fields[5], 1, 7, fig.work_mode) ||
       !parse_within(fields[6], 0, kMaxExerciseStrokes, fig.strokes) ||
@@ -435,9 +494,12 @@ std::optional<ExerciseFigures> exercise_of(std::string_view line, const RowFilte
       !parse_within(fields[8], 0.0, kMaxExerciseSeconds, fig.seconds) ||
       !parse_within(fields[9], 0.0, kMaxStrokesPerMinute, fig.gross_speed) ||
       !parse_within(fields[10], -kNetErrorPenalty * kMaxStrokesPerMinute, kMaxStrokesPerMinute,
-                    net))
+                    net) ||
+      !parse_within(fields[4], 0, 999, row.exercise))
     return std::nullopt;
-  return fig;
+  row.day = *parse_day(fields[0]);
+  row.program = fields[2].substr(0, 8);
+  return row;
 }
 
 // Adds one of the learner's key rows dated within the window; false when
@@ -462,6 +524,7 @@ bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std
     median = ms;
   }
   sums.add(ch[0], hits, misses, median);
+  sums.note_day(day);
   return true;
 }
 
@@ -470,12 +533,12 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   struct stat st {};
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return;
   LinesBackwards lines(f.fd, st.st_size);
-  std::vector<ExerciseFigures> newest_first;
+  std::vector<ExerciseRow> newest_first;
   std::vector<std::string> fields;
   std::string_view line;
   while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
          st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
-    if (const auto fig = exercise_of(line, filter, fields)) newest_first.push_back(*fig);
+    if (auto row = exercise_of(line, filter, fields)) newest_first.push_back(std::move(*row));
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) acc.add_exercise(*it);
 }
 
@@ -503,6 +566,7 @@ bool window_row_near(int fd, std::int64_t offset, std::int64_t end, const RowFil
 // the part left unread shows rows inside the window after all.
 std::optional<KeySums> read_keys_backwards(int fd, std::int64_t size, const RowFilter& filter) {
   KeySums sums;
+  sums.newest_first = true;
   LinesBackwards lines(fd, size);
   std::vector<std::string> fields;
   std::string_view line;
@@ -630,6 +694,10 @@ bool write_history(const platform::DriveMap& drives, const HistoryStamp& stamp,
   return ok;
 }
 
+long day_number(const platform::Date& date) {
+  return days_from_civil(date.year, date.month, date.day);
+}
+
 bool Progress::any_key_record() const {
   return std::any_of(keys.begin(), keys.end(),
                      [](const KeyProgress& k) { return k.hits + k.misses > 0; });
@@ -644,12 +712,16 @@ Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQ
     read_exercises(paths->exercises, filter, acc);
     read_keys(paths->chars, filter, acc);
   }
+  acc.order_key_rows();
+  const long today = day_number(query.today);
   for (const auto& s : session) {
     if (s.written && query.logged_in) continue;
-    acc.add_exercise(s.figures);
+    acc.add_exercise({s.figures, day_number(s.date), std::string(query.program), s.exercise});
     for (const auto& c : s.chars) acc.sums.add(c.ch, c.hits, c.misses, c.median_ms);
   }
-  return acc.finish();
+  Progress progress = acc.finish();
+  progress.today = today;
+  return progress;
 }
 
 std::vector<content::KeyScore> key_scores(const Progress& progress) {

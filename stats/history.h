@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "stats/key_estimate.h"
 #include "stats/key_tally.h"
 #include "stats/session_stats.h"
 
@@ -126,6 +127,8 @@ inline constexpr int kKeyHistoryDays = 30;
 // files may lack: `written` tells that write_history took it.
 struct SessionExercise {
   ExerciseFigures figures;
+  platform::Date date;
+  int exercise = 0;  // as numbered to the learner
   std::vector<CharFigures> chars;
   bool written = false;
 };
@@ -133,6 +136,9 @@ struct SessionExercise {
 struct ExercisePoint {
   double gross_speed = 0;
   double error_percent = 0;
+  platform::Date date;
+  std::string program;  // DRUX, DRUX2, MOLVKOR or MOLVA
+  int exercise = 0;     // as numbered to the learner
 };
 
 // Per physical key (letters folded to lower case, see content::key_of).
@@ -150,16 +156,28 @@ struct KeyProgress {
 
 struct Progress {
   std::array<KeyProgress, 256> keys{};  // the last 30 days and this session
-  std::vector<ExercisePoint> recent;    // oldest first, at most 40
+  // The same rows one by one, oldest first, for the coach's estimate.
+  std::array<std::vector<KeyObservation>, 256> key_rows{};
+  std::vector<ExercisePoint> recent;  // oldest first, at most 40
+  // The days (since 1970-01-01) the learner typed on, as far as the rows
+  // read tell: those of the recent exercises and of the key rows' window.
+  std::vector<long> practice_days;
+  long today = 0;
   bool any_key_record() const;
 };
 
+// Days since 1970-01-01 of a date.
+long day_number(const platform::Date& date);
+
 struct ProgressQuery {
-  std::string learner;  // code page 852
+  // Code page 852; rows match with blanks around and capitals aside (see
+  // stats/learner_name.h).
+  std::string learner;
   // A skipped login names nobody: the files' rows of other anonymous
   // learners are not theirs, so only this session counts.
   bool logged_in = true;
   platform::Date today;
+  std::string_view program;  // this session's, for its exercises not written
 };
 
 // Both files (either may be missing; a malformed row is skipped), and this

@@ -1,27 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/progress_view.h"
 
-#include <cstdint>
 #include <utility>
 
 #include "content/practice_text.h"
 
 namespace drux::stats {
+namespace {
 
-ProgressView progress_view(Progress progress) {
-  ProgressView view{std::move(progress), {}};
-  view.practice_keys = content::choose_weak_keys(key_scores(view.progress));
-  return view;
+// The latest completed attempt at the exercise on screen.
+std::optional<Attempt> attempt_at(const Progress& p, const PageContext& c) {
+  for (auto it = p.recent.rbegin(); it != p.recent.rend(); ++it)
+    if (it->exercise == c.shown_exercise && it->program == c.program)
+      return Attempt{it->error_percent / 100, it->gross_speed};
+  return std::nullopt;
 }
 
-RateBand rate_band(const KeyProgress& key) {
-  if (key.hits + key.misses == 0) return RateBand::none;
-  // Compared in whole strokes so that exactly 2 % and 6 % fall in the middle.
-  const std::uint64_t strokes = std::uint64_t{key.hits} + key.misses;
-  const std::uint64_t misses100 = std::uint64_t{key.misses} * 100;
-  if (misses100 < 2 * strokes) return RateBand::low;
-  if (misses100 > 6 * strokes) return RateBand::high;
-  return RateBand::middle;
+}  // namespace
+
+std::array<KeyEstimate, 256> estimate_keys(const Progress& progress) {
+  std::array<KeyEstimate, 256> keys{};
+  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = estimate_key(progress.key_rows[k]);
+  return keys;
+}
+
+std::string keys_of(std::span<const std::string> taught) {
+  std::array<bool, 256> seen{};
+  for (const auto& line : taught)
+    for (const char ch : line)
+      if (ch != ' ') seen[static_cast<unsigned char>(content::key_of(ch))] = true;
+  std::string keys;
+  for (int k = 0; k < 256; ++k)
+    if (seen[static_cast<std::size_t>(k)]) keys += static_cast<char>(k);
+  return keys;
+}
+
+ProgressView progress_view(Progress progress, const PageContext& c) {
+  ProgressView v;
+  v.keys = estimate_keys(progress);
+  const std::string taught = keys_of(c.taught);
+  v.weakest = weakest_keys(v.keys, taught, c.error_target, kWeakListed);
+  v.practice_keys = v.weakest.substr(0, kPracticeKeys);
+  if (!v.practice_keys.empty())
+    v.practice_lines = content::make_practice_lines(c.taught, v.practice_keys, c.seed);
+  v.error_target = c.error_target;
+  v.speed_target = c.speed_target;
+  v.shown_exercise = c.shown_exercise;
+  CoachInput in;
+  in.attempt = attempt_at(progress, c);
+  in.practice_keys = v.practice_keys;
+  in.practice_ready = !v.practice_lines[0].empty();
+  in.practice_locked = c.practice_locked;
+  in.error_target = c.error_target;
+  in.speed_target = c.speed_target;
+  v.next = next_step(in);
+  v.streak_days = practice_streak(progress.practice_days, progress.today);
+  v.progress = std::move(progress);
+  return v;
 }
 
 }  // namespace drux::stats

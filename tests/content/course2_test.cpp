@@ -116,7 +116,7 @@ TEST_F(Course2, UsesOnlyKeysTaughtSoFar) {
       {1, " ,.abcdefghijklmnoprstuvzčABCDEFGHIJKLMNOPRSTUVZČ"},  // part 1 and the full stop
       {7, "šŠ"},
       {31, "žŽ"},
-      {44, "ćđ"},
+      {44, "ćđĆĐ"},  // with the names that carry them
       {51, "-"},
       {56, "wW"},
       {58, "xX"},

@@ -320,5 +320,56 @@ TEST(ChooseExerciseFile, EscChoosesNoFile) {
   EXPECT_TRUE(h.con.cursor_visible());
 }
 
+// A school's own files beside those of drive C: one sorted list, the
+// school's file standing in for a shipped one of the same name, the
+// learner's own for both; a missing folder adds nothing.
+TEST(ChooseExerciseFile, TheSchoolsAndTheLearnersFoldersJoinDriveC) {
+  const auto root = temp_folder("school");
+  const auto shipped = root / "C" / "ZVK" / "VAJE", school = root / "etc", own = root / "own";
+  for (const auto& f : {shipped, school, own}) std::filesystem::create_directories(f);
+  auto write = [](const std::filesystem::path& file, const std::string& line) {
+    std::ofstream(file, std::ios::binary) << "0 = 1 x\r\nx\r\n" << line << "\r\nb\r\nc\r\n";
+  };
+  write(shipped / "BESEDE.TXT", "shipped");
+  write(shipped / "TIPKE.TXT", "shipped");
+  write(school / "besede.txt", "school");  // the same name in other letters
+  write(school / "RAZRED7.TXT", "school");
+  write(school / ".skrita", "hidden");
+  write(own / "TIPKE.TXT", "own");
+  write(own / "MOJA.TXT", "own");
+  const struct {
+    std::vector<std::filesystem::path> more;
+    std::vector<std::string> listed;
+    std::vector<std::string> first_lines;
+  } cases[] = {
+      {{}, {"BESEDE.TXT", "TIPKE.TXT"}, {"shipped", "shipped"}},
+      {{school, root / "missing"},
+       {"RAZRED7.TXT", "TIPKE.TXT", "besede.txt"},
+       {"school", "shipped", "school"}},
+      {{school, own},
+       {"MOJA.TXT", "RAZRED7.TXT", "TIPKE.TXT", "besede.txt"},
+       {"own", "school", "own", "school"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.more.size());
+    for (std::size_t i = 0; i < c.listed.size(); ++i) {
+      Harness h{programs::molvkor_profile()};
+      h.e.drives.roots['C'] = root / "C";
+      for (std::size_t k = 0; k < i; ++k) h.backend.push_key(keys::kDown);
+      h.backend.push_key(keys::kEnter);
+      h.e.drives.exercise_folders = c.more;
+      auto chosen = content::choose_exercise_file(h.con, h.e.drives);
+      for (std::size_t k = 0; k < c.listed.size(); ++k)
+        EXPECT_EQ(h.text(35, 4 + static_cast<int>(k), 14), entry(c.listed[k]));
+      EXPECT_EQ(h.text(35, 4 + static_cast<int>(c.listed.size()), 14), std::string(14, ' '));
+      ASSERT_TRUE(chosen);
+      EXPECT_EQ(chosen->name, c.listed[i]);
+      EXPECT_TRUE(content::load_exercise_file(h.con, h.e.drives, *chosen, h.e.set));
+      EXPECT_EQ(h.e.set.line(1), c.first_lines[i]) << c.listed[i];
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace drux::test

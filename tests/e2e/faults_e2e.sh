@@ -131,13 +131,13 @@ check_full_product() {
     e2e_key "$s" Enter
     sleep 0.1
   done
-  flows_expect "$s" "no message on the screen" e2e_wait_for "$s" 'Ne morem pisati v datoteko A:\IZDELEK.TXT !' || return
+  flows_expect "$s" "no message on the screen" e2e_wait_for "$s" 'Ne morem pisati v datoteko A:\IZDELEK.TXT!' || return
   sleep 0.3
   [[ -s $E2E_TMP/$s.stty ]] && e2e_fail "$s" "ended before a key"
   e2e_key "$s" Enter
   flows_expect "$s" "the program did not end" e2e_wait_end "$s" || return
   [[ $(e2e_status "$s") == 1 ]] || e2e_fail "$s" "status $(e2e_status "$s")"
-  grep -qF 'Ne morem pisati v datoteko A:\IZDELEK.TXT !' "$E2E_TMP/$s.err" ||
+  grep -qF 'Ne morem pisati v datoteko A:\IZDELEK.TXT!' "$E2E_TMP/$s.err" ||
     e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
   local size
   size=$(stat -c %s "$a/IZDELEK.TXT")
@@ -172,11 +172,11 @@ check_full_statistics() {
   e2e_key "$s" d
   flows_expect "$s" "no save question" e2e_wait_for "$s" "ALI JO SHRANIM NA DISKETO?" || return
   e2e_key "$s" s
-  flows_expect "$s" "no message on the screen" e2e_wait_for "$s" 'Ne morem pisati v datoteko A:\DRUXSTA.TXT !' || return
+  flows_expect "$s" "no message on the screen" e2e_wait_for "$s" 'Ne morem pisati v datoteko A:\DRUXSTA.TXT!' || return
   e2e_key "$s" Enter
   flows_expect "$s" "the program did not end" e2e_wait_end "$s" || return
   [[ $(e2e_status "$s") == 1 ]] || e2e_fail "$s" "status $(e2e_status "$s")"
-  grep -qF 'Ne morem pisati v datoteko A:\DRUXSTA.TXT !' "$E2E_TMP/$s.err" ||
+  grep -qF 'Ne morem pisati v datoteko A:\DRUXSTA.TXT!' "$E2E_TMP/$s.err" ||
     e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
   cmp -s "$a/DRUXSTA.TXT" "$E2E_TMP/$s.before" || e2e_fail "$s" "the file is not as it was"
   e2e_ok "$s" "a failed save: told, status 1, the file as it was"

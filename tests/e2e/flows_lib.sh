@@ -294,3 +294,13 @@ flows_attr() {
   fi
   e2e_attributes "$s" | sed -n "${row}p" | awk -v n=$((bytes + 1)) '{ print $n }'
 }
+
+# flows_middle_bg SESSION ROW TEXT: the background colour of the middle
+# cell of TEXT (three cells) on ROW, or "none" when ROW lacks TEXT.
+flows_middle_bg() {
+  local row prefix
+  row=$(e2e_row "$1" "$2")
+  [[ $row == *"$3"* ]] || { echo "none"; return; }
+  prefix=${row%%"$3"*}
+  flows_attr "$1" "$2" $((${#prefix} + 2)) | cut -d/ -f2
+}

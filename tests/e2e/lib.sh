@@ -50,6 +50,7 @@ EOF
 # Data of the programs stay inside the test's own folder.
 export XDG_DATA_HOME="$E2E_TMP/xdg"
 unset DRUX_DRIVE_A DRUX_VIEWER
+export DRUX_SCHOOL_EXERCISES="$E2E_TMP/school"
 
 e2e_program() { echo "$E2E_BUILD/$1"; }
 

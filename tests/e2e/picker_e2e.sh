@@ -210,8 +210,9 @@ check_host_names() {
   e2e_ok "$s" "a Latin-1 host name opens its file and is shown as listed"
 }
 
-# The file cannot be opened: its message must not scroll the screen, or the
-# status line on row 1 is lost for the whole session.
+# The file cannot be opened: its message stays until a key, and must not
+# scroll the screen, or the status line on row 1 is lost for the whole
+# session.
 check_long_name() {
   local s=long_name
   FLOWS_ENV="DRUX_DRIVE_C=$E2E_TMP/long-c" flows_start "$s" molvkor ||
@@ -221,7 +222,13 @@ check_long_name() {
   flows_expect "$s" "no file picker" e2e_wait_for "$s" "?xxxxxxxxxxxx" || return
   rm -f "$long_vaje/$long_name"
   e2e_key "$s" Enter
-  flows_expect "$s" "ENTER did not start the session" e2e_wait_for "$s" "VAJA=001" || return
+  # The message stays until a key, and that key is the message's.
+  flows_expect "$s" "no message" e2e_wait_row "$s" 24 "^ NE MOREM ODPRETI DATOTEKE" || return
+  sleep 0.5
+  e2e_row "$s" 24 | grep -q "^ NE MOREM ODPRETI DATOTEKE" ||
+    e2e_fail "$s" "the message did not stay: $(e2e_row "$s" 24)"
+  e2e_key "$s" Space
+  flows_expect "$s" "a key did not start the session" e2e_wait_for "$s" "VAJA=001" || return
   flows_expect "$s" "exercise 1 is not the placeholder" placeholders_shown "$s" 01 || return
   [[ $(e2e_row "$s" 1) == " ESC=izhod  F1=pomoč  F6=statistika  "*"  VAJA=001  N=1" ]] ||
     e2e_fail "$s" "row 1 is not the status line: $(e2e_row "$s" 1)"

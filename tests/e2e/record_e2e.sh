@@ -12,16 +12,6 @@ e2e_require_tmux
 s=record
 line="fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj fff jjj"
 
-# The bg part of a cell's attributes, the cell found as the middle of the
-# first place where TEXT (three cells) stands in ROW.
-middle_bg() {
-  local row text prefix
-  row=$(e2e_row "$s" "$1")
-  [[ $row == *"$2"* ]] || { echo "none"; return; }
-  prefix=${row%%"$2"*}
-  flows_attr "$s" "$1" $((${#prefix} + 2)) | cut -d/ -f2
-}
-
 run() {
   flows_login "$s" drux Ana || return
 
@@ -53,16 +43,17 @@ run() {
   before=$(flows_snapshot "$s")
   flows_open_progress "$s" || return
   local red green
-  red=$(middle_bg 13 "▓ ▓")
-  green=$(middle_bg 13 "░ ░")
+  # The legend beside the space bar: green on row 10, red on row 12.
+  red=$(flows_middle_bg "$s" 12 "▓ ▓")
+  green=$(flows_middle_bg "$s" 10 "░ ░")
   [[ $red != none && $green != none && $red != "$green" ]] ||
     e2e_fail "$s" "the legend's colours: red $red, green $green"
-  [[ $(middle_bg 7 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 7)"
-  [[ $(middle_bg 7 "░J░") == "$green" ]] || e2e_fail "$s" "J is not green: $(e2e_row "$s" 7)"
+  [[ $(flows_middle_bg "$s" 7 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 7)"
+  [[ $(flows_middle_bg "$s" 7 "░J░") == "$green" ]] || e2e_fail "$s" "J is not green: $(e2e_row "$s" 7)"
   # Typed by a machine, the exercise may take less than a tick, and a speed
-  # of 0 draws no bar: the count of the chart tells that it is there.
-  e2e_screen "$s" | grep -qF "število vaj:  1" ||
-    e2e_fail "$s" "the exercise is not in the chart: $(e2e_screen "$s" | sed -n 15,22p)"
+  # of 0 draws no bar: the date under the chart tells that it is there.
+  e2e_row "$s" 23 | grep -qF " $(date +%-d). $(date +%-m). " ||
+    e2e_fail "$s" "the exercise is not in the chart: $(e2e_screen "$s" | sed -n 14,23p)"
   e2e_escape "$s"
   flows_expect "$s" "ESC did not give the screen back cell for cell" \
     flows_wait_snapshot "$s" "$before" || return

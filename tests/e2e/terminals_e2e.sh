@@ -227,23 +227,19 @@ check_arrows() {
   e2e_ok "$s" "Up and Down under TERM=$term"
 }
 
-# A locale whose character set has no č, š, ž (C): the screen says so in
-# ASCII, with the fix, before any title; a key gives the terminal back with
-# status 2, and no exercise ever asks for a letter the screen cannot show.
+# The C locale gives way to C.UTF-8 for the terminal: the real frames and
+# the letters show, and what reaches the terminal is UTF-8 throughout.
 check_ascii() {
   local s=ascii
   E2E_ENV="LANG=C LC_ALL=C" e2e_start "$s" "$(e2e_program drux)" ||
     { e2e_fail "$s" "tmux did not start"; return; }
-  expect "$s" "no notice" e2e_wait_for "$s" "LANG=C.UTF-8 drux" || return
-  e2e_screen "$s" | grep -q "Uporabnik prijavi se" && e2e_fail "$s" "the title came with the notice"
-  LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(e2e_screen "$s")" && e2e_fail "$s" "non-ASCII on the screen"
-  e2e_key "$s" x
+  expect "$s" "no title" e2e_wait_for "$s" "Uporabnik prijavi se!" || return
+  e2e_screen "$s" | grep -q "LANG=C.UTF-8" && e2e_fail "$s" "refused the C locale"
+  [[ $(e2e_row "$s" 2) == "  ╔═"* ]] || e2e_fail "$s" "no UTF-8 frame: $(e2e_row "$s" 2)"
+  kill -TERM "$(e2e_pid "$s")"
   expect "$s" "did not end" e2e_wait_end "$s" || return
-  [[ $(e2e_status "$s") == 2 ]] || e2e_fail "$s" "exit status $(e2e_status "$s") instead of 2"
   e2e_cooked "$(e2e_stty "$s")" || e2e_fail "$s" "terminal left without icanon/echo"
-  [[ $(e2e_pane_flag "$s" alternate_on) == 0 ]] || e2e_fail "$s" "left on the alternate screen"
-  grep -q "LANG=C.UTF-8" "$E2E_TMP/$s.err" || e2e_fail "$s" "stderr: $(e2e_stderr "$s")"
-  e2e_ok "$s" "notice with the fix, then status 2: $(e2e_stderr "$s")"
+  e2e_ok "$s" "the C locale coerced to UTF-8"
 }
 
 # Terminals that cannot place the cursor: refused like an unknown one.

@@ -30,7 +30,7 @@ seed() {
       printf '%b' "$line" >"$corpus/seed-$((i++))"
     done <"$list"
   fi
-  if [[ "$name" == fuzz_exercise_file ]]; then
+  if [[ "$name" == fuzz_exercise_file || "$name" == fuzz_exercise_check ]]; then
     find "$root/data/ZVK/VAJE" -maxdepth 1 -type f -exec cp {} "$corpus"/ \;
   fi
 }
@@ -48,6 +48,8 @@ run_target() {
   options=(-seed=1 -max_total_time="$seconds" -timeout=10 -print_final_stats=1
            -artifact_prefix="$build/$name-")
   [[ -f "$here/${name#fuzz_}.dict" ]] && options+=(-dict="$here/${name#fuzz_}.dict")
+  # The check reads the same files as the reader, with the same words.
+  [[ "$name" == fuzz_exercise_check ]] && options+=(-dict="$here/exercise_file.dict")
   # A DOS path past the host's own limit only spends the time on file system
   # look-ups; the other inputs may be as long as a file or a paste.
   if [[ "$name" == fuzz_drive_path ]]; then options+=(-max_len=4096); else options+=(-max_len=65536); fi

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <tuple>
 
-#include "guide/keyboard_guide.h"
+#include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
+#include "stats/progress_view.h"
 #include "support/harness.h"
 
 namespace drux::test {
@@ -20,44 +21,49 @@ std::string str(std::string_view text) {
   return std::string(text);
 }
 
-using stats::RateBand;
-
-TEST(ProgressPage, RateBandsMeetAtTwoAndSixPercent) {
-  struct Case {
-    std::uint32_t hits, misses;
-    RateBand band;
-  };
-  const Case cases[] = {
-      {0, 0, RateBand::none},    {1, 0, RateBand::low},     {50, 1, RateBand::low},
-      {49, 1, RateBand::middle}, {94, 6, RateBand::middle}, {93, 7, RateBand::high},
-      {0, 3, RateBand::high},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(stats::rate_band({c.hits, c.misses, {}}), c.band) << c.hits << "/" << c.misses;
-}
-
 char cp(std::string_view s) {
   return s[0];
+}
+
+// The estimate of a key typed in exercises of `hits` and `misses` each.
+stats::KeyEstimate typed(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> rows,
+                         std::optional<std::uint32_t> ms = {}) {
+  std::vector<stats::KeyObservation> o;
+  for (auto [hits, misses] : rows) o.push_back({hits, misses, ms});
+  return stats::estimate_key(o);
+}
+
+stats::ExercisePoint point(double speed, double errors, int day = 4) {
+  stats::ExercisePoint p;
+  p.gross_speed = speed;
+  p.error_percent = errors;
+  p.date = {day, 1, 2027};
+  p.program = "DRUX";
+  p.exercise = 50;
+  return p;
 }
 
 // A record of a few keys, a few exercises, and keys to practise.
 stats::ProgressView sample_view() {
   stats::ProgressView v;
-  auto& k = v.progress.keys;
-  k['f'] = {90, 10, 250};                                   // 10 %
-  k['j'] = {400, 2, 180};                                   // 0.5 %
-  k['d'] = {96, 4, 300};                                    // 4 %
-  k[static_cast<unsigned char>(cp("č"_cp))] = {25, 5, {}};  // 16.7 %, as Č on its cap
-  k['s'] = {19, 10, 500};                                   // too few hits to be rated
-  k['a'] = {30, 0, 200};
-  k['e'] = {60, 3, 210};
-  k['i'] = {60, 2, 220};
-  k['o'] = {60, 1, 230};
-  k['1'] = {10, 5, 400};  // red, but too few hits for the list
-  k['+'] = {100, 0, 300};
-  k[' '] = {300, 1, 150};
-  v.progress.recent = {{150.0, 10.0}, {75.0, 0.0}, {0.0, 1.0}};
-  v.practice_keys = str("č"_cp) + "fd";
+  auto& k = v.keys;
+  k['f'] = typed({{45, 5}, {45, 5}}, 250);  // 10 %: red, weak
+  k['j'] = typed({{200, 1}, {199, 0}}, 180);
+  k['d'] = typed({{48, 2}, {48, 2}}, 300);
+  k[static_cast<unsigned char>(cp("č"_cp))] = typed({{25, 5}});  // red, as Č on its cap
+  k['s'] = typed({{9, 3}}, 500);                                 // too few strokes to be rated
+  k['a'] = typed({{30, 0}}, 200);
+  k['1'] = typed({{10, 4}});  // too few
+  k['+'] = typed({{100, 0}});
+  k[' '] = typed({{300, 1}});
+  v.weakest = str("č"_cp) + "f";
+  v.practice_keys = v.weakest;
+  v.progress.recent = {point(150.0, 10.0, 2), point(75.0, 0.0, 3), point(0.0, 1.0, 4)};
+  v.speed_target = 100;
+  v.next.advice = stats::Advice::practise_keys;
+  v.next.keys = v.practice_keys;
+  v.streak_days = 3;
+  v.shown_exercise = 50;
   return v;
 }
 
@@ -67,7 +73,7 @@ struct Page : ::testing::Test {
   std::string cap(int left, int top) const { return h.text(left + 1, top + 1, 3); }
 };
 
-TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
+TEST_F(Page, ColoursEachRatedKeyByItsEstimateAndShadesItForDisplaysWithoutColour) {
   guide::draw_progress_page(h.con, sample_view());
   struct Case {
     const char* key;
@@ -79,8 +85,7 @@ TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
   const std::vector<Case> cases = {
       {"F", 24, 6, "▓F▓"_cp, 0x4F}, {"Č", 60, 6, "▓Č▓"_cp, 0x4F}, {"D", 18, 6, "▒D▒"_cp, 0x6E},
       {"J", 42, 6, "░J░"_cp, 0x2F}, {"A", 6, 6, "░A░"_cp, 0x2F},  {"K", 48, 6, " K ", c.key},
-      {"G", 30, 6, " G ", c.work},  {"E", 16, 4, "▒E▒"_cp, 0x6E}, {"O", 52, 4, "░O░"_cp, 0x2F},
-      {"M", 45, 8, " M ", c.work},  {"1", 3, 2, "▓1▓"_cp, 0x4F},  {"0", 57, 2, " 0 ", c.work},
+      {"G", 30, 6, " G ", c.work},  {"S", 12, 6, " S ", c.key},   {"1", 3, 2, " 1 ", c.work},
       {"+", 69, 2, "░+░"_cp, 0x2F},
   };
   for (const auto& k : cases) {
@@ -89,25 +94,23 @@ TEST_F(Page, ColoursEachKeyByItsMissRateAndShadesItForDisplaysWithoutColour) {
     EXPECT_EQ(h.attr(k.left, k.top), k.attribute);          // the frame
     EXPECT_EQ(h.attr(k.left + 2, k.top + 1), k.attribute);  // the letter
   }
-  // The space bar, a thumbs' key, is coloured and shaded as the others.
   EXPECT_EQ(h.text(17, 11, 3), str("║░ "_cp));
-  EXPECT_EQ(h.text(57, 11, 3), str(" ░║"_cp));
   EXPECT_EQ(h.attr(40, 11), 0x2F);
-  EXPECT_EQ(h.attr(17, 10), 0x2F);
-  // Rows of caps share their lines, joined where they meet; home keys keep
-  // their double frame whatever their colour.
-  EXPECT_EQ(h.text(3, 4, 12), str("└┬──┴┐└┬──┴┐"_cp));
-  EXPECT_EQ(h.text(4, 6, 13), str("└─╦═╩═╬─╦═╩═╬"_cp));
-  EXPECT_EQ(h.text(24, 7, 5), str("║▓F▓║"_cp));
-  EXPECT_EQ(h.text(30, 7, 5), str("│ G │"_cp));
-  EXPECT_EQ(h.text(4, 13, 74), str("Zadnjih 30 dni:      brez podatkov  ░ ░ pod 2 %  "
-                                   "▒ ▒ 2 do 6 %  ▓ ▓ nad 6 %"_cp));
-  EXPECT_EQ(h.attr(40, 13), 0x2F);
-  EXPECT_EQ(h.attr(53, 13), 0x6E);
-  EXPECT_EQ(h.attr(67, 13), 0x4F);
+  // The legend shows every colour the caps take: the three bands beside the
+  // space bar, and a home key's and another key's colours without an
+  // estimate.
+  EXPECT_EQ(h.text(63, 10, 11), str("░ ░ pod 2 %"_cp));
+  EXPECT_EQ(h.text(63, 11, 12), str("▒ ▒ 2 do 6 %"_cp));
+  EXPECT_EQ(h.text(63, 12, 11), str("▓ ▓ nad 6 %"_cp));
+  EXPECT_EQ(h.attr(64, 10), 0x2F);
+  EXPECT_EQ(h.attr(64, 11), 0x6E);
+  EXPECT_EQ(h.attr(64, 12), 0x4F);
+  EXPECT_EQ(h.text(3, 11, 13), "     ni ocene");
+  EXPECT_EQ(h.attr(3, 11), c.key);
+  EXPECT_EQ(h.attr(5, 11), c.work);
 }
 
-TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
+TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheBands) {
   h.backend.set_monochrome(true);
   h.con.display_init();
   guide::draw_progress_page(h.con, sample_view());
@@ -116,171 +119,182 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheRates) {
   EXPECT_EQ(h.attr(25, 7), c.key);
   EXPECT_EQ(cap(18, 6), str("▒D▒"_cp));
   EXPECT_EQ(cap(42, 6), str("░J░"_cp));
-  EXPECT_EQ(cap(30, 6), " G ");
-  EXPECT_EQ(h.attr(31, 7), c.work);
-  EXPECT_EQ(cap(3, 2), str("▓1▓"_cp));
-  EXPECT_EQ(h.attr(4, 3), c.work);
-  EXPECT_EQ(h.text(18, 11, 1), str("░"_cp));
-  EXPECT_EQ(h.attr(18, 11), c.key);
-  for (int col = 2; col < 80; ++col)
-    for (int row = 2; row < 25; ++row) {
-      const auto a = h.attr(col, row);
-      // The scheme's own attributes and the frame's: no colour of a rate.
-      ASSERT_TRUE(a == c.key || a == c.work || a == c.page || a == c.help_heading || a == 0x0F)
-          << col << "," << row << " " << int(a);
-    }
+  EXPECT_EQ(h.text(63, 12, 3), str("▓ ▓"_cp));
 }
 
-TEST_F(Page, ListsTheFiveWeakestRatedKeysWithRateAndTime) {
-  guide::draw_progress_page(h.con, sample_view());
-  EXPECT_EQ(h.text(3, 15, 17), str("NAJŠIBKEJŠE TIPKE"_cp));
-  EXPECT_EQ(h.text(3, 16, 26), str("tipka       napake     čas"_cp));
-  // s has more misses than any but too few hits; a has none.
-  const std::string rows[] = {
-      str("č           16,7 %       -"_cp), "f           10,0 %  250 ms",
-      "e            4,8 %  210 ms",         "d            4,0 %  300 ms",
-      "i            3,2 %  220 ms",
-  };
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.text(3, 17 + i, 26), rows[i]);
-  EXPECT_EQ(h.text(3, 22, 26), std::string(26, ' '));
-
-  stats::ProgressView few;
-  few.progress.keys['f'] = {19, 5, 100};
-  guide::draw_progress_page(h.con, few);
-  EXPECT_EQ(h.text(3, 17, 23), "Premalo podatkov: tipka");
-}
-
-TEST_F(Page, KeysWithoutAMissAreListedTooTheSlowerFirst) {
-  stats::ProgressView v;
-  auto& k = v.progress.keys;
-  k['f'] = {40, 0, 200};
-  k['j'] = {40, 0, 300};
-  k['k'] = {40, 0, {}};
-  k['d'] = {19, 0, 900};  // too few hits
+TEST_F(Page, ListsTheWeakKeysWithEstimateTrendStrokesAndTime) {
+  auto v = sample_view();
+  // č got worse lately; f is getting better.
+  v.keys[static_cast<unsigned char>(cp("č"_cp))] = typed({{100, 0}, {100, 0}, {40, 10}});
+  v.keys['f'] = typed({{40, 10}, {40, 10}, {50, 1}, {50, 0}}, 250);
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 16, 5), "tipka");
-  EXPECT_EQ(h.text(3, 17, 26), "j            0,0 %  300 ms");
-  EXPECT_EQ(h.text(3, 18, 26), "f            0,0 %  200 ms");
-  EXPECT_EQ(h.text(3, 19, 26), "k            0,0 %       -");
-  EXPECT_EQ(h.text(3, 20, 26), std::string(26, ' '));
+  EXPECT_EQ(h.text(2, 13, 19), str(" NAJŠIBKEJŠE TIPKE "_cp));
+  EXPECT_EQ(h.text(3, 14, 26), "tipka    napake udarci  ms");
+  const auto& c = v.keys[static_cast<unsigned char>(cp("č"_cp))];
+  const auto& f = v.keys['f'];
+  char row[64];
+  std::snprintf(row, sizeof row, "%-9s%5.1f%%\x18%6d   -", "\x9F", c.miss_rate * 100, 250);
+  std::string expected = row;
+  std::replace(expected.begin(), expected.end(), '.', ',');
+  EXPECT_EQ(h.text(3, 15, 26), expected);
+  std::snprintf(row, sizeof row, "f        %5.1f%%\x19%6d%4d", f.miss_rate * 100, 201,
+                static_cast<int>(*f.ms + 0.5));
+  expected = row;
+  std::replace(expected.begin(), expected.end(), '.', ',');
+  EXPECT_EQ(h.text(3, 16, 26), expected);
+  // Only the weak keys: no padding with keys that are fine.
+  EXPECT_EQ(h.text(3, 17, 26), std::string(26, ' '));
+  EXPECT_EQ(h.text(3, 21, 24), "Cilj: manj kot 3 % napak");
+  EXPECT_EQ(h.text(3, 22, 19), "Dni vaje zapored: 3");
+}
+
+TEST_F(Page, SaysWhyNoKeyIsListed) {
+  stats::ProgressView v;
+  v.keys['f'] = typed({{10, 2}});
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(3, 15, 23), "Za oceno tipke je treba");
+  EXPECT_EQ(h.text(3, 16, 25), "natipkati vsaj 20 znakov.");
+  v.keys['f'] = typed({{100, 0}});
+  guide::draw_progress_page(h.con, v);
+  EXPECT_EQ(h.text(3, 15, 22), str("Nobena tipka ni šibka."_cp));
 }
 
 TEST_F(Page, NamesSignsInTheListSoThatTheyRead) {
   stats::ProgressView v;
-  auto& k = v.progress.keys;
-  k[' '] = {100, 50, 150};
-  k[','] = {100, 40, 250};
-  k['"'] = {100, 30, 350};
-  k['<'] = {100, 20, 450};
-  k['7'] = {100, 10, 550};
+  for (char k : std::string(",\"<7")) v.keys[static_cast<unsigned char>(k)] = typed({{70, 30}});
+  v.weakest = ",\"<7";
   guide::draw_progress_page(h.con, v);
-  const std::string rows[] = {
-      "preslednica 33,3 %  150 ms", "vejica      28,6 %  250 ms",
-      "narekovaj   23,1 %  350 ms", str("»<«         16,7 %  450 ms"_cp),
-      "7            9,1 %  550 ms",
-  };
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.text(3, 17 + i, 26), rows[i]);
+  EXPECT_EQ(h.text(3, 15, 9), "vejica   ");
+  EXPECT_EQ(h.text(3, 16, 9), "narekovaj");
+  EXPECT_EQ(h.text(3, 17, 9), str("»<«      "_cp));
+  EXPECT_EQ(h.text(3, 18, 9), "7        ");
 }
 
-TEST_F(Page, ChartsTheExercisesNewestOnTheRightAgainstTheirScales) {
-  guide::draw_progress_page(h.con, sample_view());
-  const std::string full("█"_cp), half("▄"_cp);
-  EXPECT_EQ(h.text(31, 15, 27), str("HITROST (udarcev na minuto)"_cp));
-  EXPECT_EQ(h.text(31, 16, 6), str("  150┤"_cp));
-  EXPECT_EQ(h.text(31, 18, 6), str("    0┤"_cp));
-  EXPECT_EQ(h.text(31, 19, 25), str("NAPAKE (odstotek udarcev)"_cp));
-  EXPECT_EQ(h.text(31, 20, 6), str(" 10 %┤"_cp));
-  EXPECT_EQ(h.text(31, 21, 6), str("    0┤"_cp));
-  // Columns 74 to 76: speeds 150, 75 and 0; errors 10 %, 0 % and 1 %.
-  const std::string speeds[] = {full + " ", full + half, full + full};
-  for (int row = 16; row <= 18; ++row) {
-    EXPECT_EQ(h.text(73, row, 1), " ");
-    EXPECT_EQ(h.text(74, row, 2), speeds[row - 16]);
-    EXPECT_EQ(h.text(76, row, 1), " ");
-  }
-  for (int row = 20; row <= 21; ++row) {
-    EXPECT_EQ(h.text(74, row, 1), full);
-    EXPECT_EQ(h.text(75, row, 1), " ");
-    EXPECT_EQ(h.text(76, row, 1), row == 21 ? half : " ");
-  }
-  EXPECT_EQ(h.attr(74, 16), 0x0B);
-  EXPECT_EQ(h.attr(74, 20), 0x0C);
-  EXPECT_EQ(h.text(37, 22, 40), str("← starejše   število vaj:  3   novejše →"_cp));
+// The chart of error rates: a rate as tall as its share of the scale.
+std::string error_column(Harness& h, int column) {
+  std::string cells;
+  for (int row = 19; row <= 22; ++row) cells += h.text(column, row, 1);
+  return cells;
 }
 
-TEST_F(Page, ScalesGrowWithTheFigures) {
-  stats::ProgressView v;
-  v.progress.recent = {{301.0, 37.0}};
-  guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(31, 16, 5), "  350");
-  EXPECT_EQ(h.text(31, 20, 5), " 50 %");
-  v.progress.recent = {{20.0, 0.5}};
-  guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(31, 16, 5), "   50");
-  EXPECT_EQ(h.text(31, 20, 5), "  5 %");
-}
-
-TEST_F(Page, NamesTheKeysToPractiseOrSaysThereAreNone) {
+TEST_F(Page, ChartsHaveEightLevelsFiguresDatesAndTheTargetAsALine) {
   auto v = sample_view();
+  v.progress.recent = {point(120.0, 3.0, 28), point(90.0, 1.0, 2), point(60.0, 0.0, 4)};
+  v.progress.recent[0].date = {28, 12, 2026};
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 24, 44), str("Vaja za šibke tipke č, f, d: pritisni ENTER."_cp));
-  EXPECT_EQ(h.text(18, 25, 47), str(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
-
-  // A lone sign between commas would be lost: signs go by their names.
-  v.practice_keys = "\",.";
-  guide::draw_progress_page(h.con, v);
-  const auto signs = str("Vaja za šibke tipke narekovaj, vejica, pika: pritisni ENTER."_cp);
-  EXPECT_EQ(h.text(3, 24, static_cast<int>(signs.size())), signs);
-
-  v.practice_keys.clear();
-  guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 24, 26), str("Šibkih tipk za vajo še ni."_cp));
-  EXPECT_EQ(h.text(18, 25, 43), str("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
-
-  guide::draw_progress_page(h.con, stats::ProgressView{});
-  EXPECT_EQ(h.text(3, 24, 55), str("Zapisov o tipkah še ni, zato še ni vaje za šibke tipke."_cp));
-  EXPECT_EQ(h.text(39, 17, 24), str("Opravljene vaje bodo tu."_cp));
+  const std::string full("█"_cp), half("▄"_cp), line("─"_cp), none(" ");
+  EXPECT_EQ(h.text(31, 13, 29), str(" HITROST (udarcev na minuto) "_cp));
+  EXPECT_EQ(h.text(31, 18, 25), str("NAPAKE (odstotek udarcev)"_cp));
+  // Errors up to 3 % against the 3 % target: the scale's top is 4,8 % over
+  // eight half rows, the target in the middle of the third row from below.
+  EXPECT_EQ(h.text(31, 19, 6), str("4,8 %┤"_cp));
+  EXPECT_EQ(h.text(31, 20, 6), str("  3 %┼"_cp));
+  EXPECT_EQ(h.text(31, 21, 6), str("     │"_cp));
+  EXPECT_EQ(h.text(31, 22, 6), str("    0┤"_cp));
+  EXPECT_EQ(h.text(37, 20, 3), line + line + line);
+  // 3 % is five half rows, 1 % two: visibly different bars.
+  EXPECT_EQ(error_column(h, 74), none + half + full + full);
+  EXPECT_EQ(error_column(h, 75), none + line + none + full);
+  EXPECT_EQ(error_column(h, 76), none + line + none + none);
+  EXPECT_EQ(h.attr(74, 22), 0x0C);
+  // Speeds against the target of 100: the top at 160, the target's row.
+  EXPECT_EQ(h.text(31, 14, 6), str("  160┤"_cp));
+  EXPECT_EQ(h.text(31, 15, 6), str("  100┼"_cp));
+  EXPECT_EQ(h.attr(74, 17), 0x0B);
+  // The dates of the first and the last exercise, in the rule below.
+  EXPECT_EQ(h.text(62, 23, 9), " 28. 12. ");
+  EXPECT_EQ(h.text(71, 23, 7), " 4. 1. ");
 }
 
-// Figures no row can hold (a session's own, or a record made some other
-// way) and control characters as keys: the page converts no double it
-// cannot hold into an int (the sanitizer build checks), sends no control
-// byte to the console, and keeps every figure inside its column and the
-// frame whole.
+TEST_F(Page, TheNextStepAndThePrompt) {
+  auto v = sample_view();
+  const struct {
+    stats::Advice advice;
+    std::optional<stats::Attempt> attempt;
+    std::string keys;
+    std::string text;
+    bool enter;
+  } cases[] = {
+      {stats::Advice::practise_keys,
+       {},
+       "\",",
+       "Vadi šibke tipke narekovaj in vejica: pritisni ENTER.",
+       true},
+      {stats::Advice::practise_after_exercise,
+       {},
+       "f",
+       "Vajo za šibke tipke začneš po končani vaji.",
+       false},
+      {stats::Advice::practice_text_short,
+       {},
+       "fjk",
+       "Naučene besede še ne dajo vaje za f, j in k: vadi v naslednjih vajah.",
+       false},
+      {stats::Advice::repeat_for_accuracy, stats::Attempt{0.042, 150}, "",
+       "Ponovi vajo 050: 4,2 % napak, cilj je manj kot 3 %.", false},
+      {stats::Advice::repeat_for_speed, stats::Attempt{0.01, 85}, "",
+       "Ponovi vajo 050 za hitrost: 85 udarcev na minuto, cilj je 100.", false},
+      {stats::Advice::go_on, stats::Attempt{0.01, 150}, "",
+       "Vaja 050 je opravljena: pojdi na naslednjo (F10).", false},
+      {stats::Advice::finish_exercise,
+       {},
+       "",
+       "Natipkaj vajo 050 do konca, potem bo tu nasvet za naprej.",
+       false},
+  };
+  for (const auto& c : cases) {
+    v.next.advice = c.advice;
+    v.next.attempt = c.attempt;
+    v.next.keys = c.keys;
+    v.next.speed_target = 100;
+    guide::draw_progress_page(h.con, v);
+    const std::string text = str(cp852::from_utf8(c.text));
+    EXPECT_EQ(h.text(3, 24, static_cast<int>(text.size())), text);
+    if (c.enter)
+      EXPECT_EQ(h.text(18, 25, 47), str(" ENTER=vaja za šibke tipke   druga tipka=nazaj "_cp));
+    else
+      EXPECT_EQ(h.text(18, 25, 43), str("  PRITISNI POLJUBNO TIPKO ZA NADALJEVANJE! "_cp));
+  }
+}
+
+// Figures no row can hold and control characters as keys: the page converts
+// no double it cannot hold into an int (the sanitizer build checks), sends
+// no control byte to the console, and keeps every figure inside its column
+// and the frame whole.
 TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
   const double nan = std::nan(""), inf = HUGE_VAL;
   stats::ProgressView v;
-  v.progress.recent = {{1e300, 1e300}, {nan, nan}, {inf, -inf}, {-1e300, 0}, {35e6, 250.0}};
-  v.progress.keys['f'] = {5'000'000'000'000, 4'000'000'000'000, 4'000'000'000u};
-  v.progress.keys['\a'] = {100, 50, 300};
-  v.progress.keys['\n'] = {100, 60, 300};
+  v.progress.recent = {point(1e300, 1e300), point(nan, nan), point(inf, -inf), point(-1e300, 0),
+                       point(35e6, 250.0)};
+  v.keys['\a'] = typed({{100, 50}}, 300);
+  v.keys['f'] = typed({{4'000'000'000u, 4'000'000'000u}}, 4'000'000'000u);
+  v.weakest = "\af";
+  v.speed_target = 100;
+  v.streak_days = 1'000'000;
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.backend.beeps(), 0);
   EXPECT_EQ(h.text(1, 1, 1), str("╔"_cp));
   EXPECT_EQ(h.text(80, 25, 1), str("╝"_cp));
   for (int row = 2; row <= 24; ++row) {
-    EXPECT_EQ(h.text(1, row, 1), row == 14 || row == 23 ? str("╠"_cp) : str("║"_cp)) << row;
-    EXPECT_EQ(h.text(80, row, 1), row == 14 || row == 23 ? str("╣"_cp) : str("║"_cp)) << row;
+    EXPECT_EQ(h.text(1, row, 1), row == 13 || row == 23 ? str("╠"_cp) : str("║"_cp)) << row;
+    EXPECT_EQ(h.text(80, row, 1), row == 13 || row == 23 ? str("╣"_cp) : str("║"_cp)) << row;
   }
-  for (int row = 15; row <= 22; ++row) EXPECT_EQ(h.text(29, row, 1), str("║"_cp)) << row;
-  // The largest speed scale, clipped to the five cells before the axis.
-  EXPECT_EQ(h.text(31, 16, 6), str("10000┤"_cp));
-  EXPECT_EQ(h.text(31, 20, 6), str("100 %┤"_cp));
-  // The weakest keys: a time too long for its column cut there, a control
-  // character (which would ring the bell or move the cursor) by a stand-in.
-  EXPECT_EQ(h.text(3, 17, 26), str("f           44,4 % 4000 ms"_cp));
-  EXPECT_EQ(h.text(3, 18, 26), str("»?«         37,5 %  300 ms"_cp));
-  EXPECT_EQ(h.text(3, 19, 26), str("»?«         33,3 %  300 ms"_cp));
+  for (int row = 14; row <= 22; ++row) EXPECT_EQ(h.text(29, row, 1), str("║"_cp)) << row;
+  for (int row = 14; row <= 22; ++row) EXPECT_EQ(h.text(36, row, 1) != " ", true) << row;
+  EXPECT_EQ(h.text(3, 15, 9), str("»?«      "_cp));
+  EXPECT_EQ(h.text(3, 16, 26).substr(0, 1), "f");
+  EXPECT_EQ(h.text(3, 22, 24), "Dni vaje zapored: 9999+ ");
 }
 
-// The whole road of a record: keys judged, rows written, read back, shown.
+// The whole road of a record: keys judged, rows written, read back,
+// estimated, shown.
 TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
   const auto root = temp_folder("progress-page");
   platform::DriveMap drives;
   drives.roots['A'] = root;
   stats::KeyTally tally;
   std::uint64_t now = 0;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 40; ++i) {
     tally.count_hit('f', now += 200);
     tally.count_hit('j', now += 200);
     tally.count_hit('d', now += 200);
@@ -288,21 +302,26 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
   }
   tally.count_miss('j', now += 300);
   const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12};
-  ASSERT_TRUE(stats::write_history(drives, stamp, {1, 101, 11, 30.0, 202.0, ""},
+  ASSERT_TRUE(stats::write_history(drives, stamp, {1, 135, 15, 30.0, 270.0, ""},
                                    stats::char_figures(tally)));
-
-  const auto view = stats::progress_view(
-      stats::read_progress(stats::history_paths(drives), {"Ana", true, {25, 12, 2026}}, {}));
+  const std::vector<std::string> taught = {"fff jjj ddd fjd"};
+  stats::PageContext context;
+  context.program = "DRUX";
+  context.shown_exercise = 12;
+  context.taught = taught;
+  const auto view =
+      stats::progress_view(stats::read_progress(stats::history_paths(drives),
+                                                {" ana", true, {25, 12, 2026}, "DRUX"}, {}),
+                           context);
   std::filesystem::remove_all(root);
   guide::draw_progress_page(h.con, view);
-  EXPECT_EQ(cap(18, 6), str("▓D▓"_cp));  // 10 misses in 40
+  EXPECT_EQ(cap(18, 6), str("▓D▓"_cp));  // 14 misses in 54
   EXPECT_EQ(h.attr(19, 7), 0x4F);
-  EXPECT_EQ(cap(42, 6), str("▒J▒"_cp));  // 1 in 31
   EXPECT_EQ(cap(24, 6), str("░F░"_cp));
-  EXPECT_EQ(h.attr(25, 7), 0x2F);
-  EXPECT_EQ(view.practice_keys, "dj");
-  EXPECT_EQ(h.text(3, 17, 26), "d           25,0 %  200 ms");
-  EXPECT_EQ(h.text(76, 18, 1), str("█"_cp));  // the exercise in the chart
+  EXPECT_EQ(view.weakest, "d");  // j's one miss in 41 is no weakness
+  EXPECT_EQ(h.text(3, 15, 1), "d");
+  EXPECT_EQ(view.next.advice, stats::Advice::practise_keys);
+  EXPECT_EQ(h.text(76, 22, 1), str("█"_cp));  // 11 % errors in the chart
 }
 
 // The typing screen of a reach lesson under the page, as F11 finds it.

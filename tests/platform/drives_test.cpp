@@ -115,6 +115,27 @@ TEST_F(Drives, EnvironmentNamesDrivesAndDefaultsFollowXdg) {
   }
 }
 
+// The school's folder of exercise files and the learner's, which are no
+// drives: listed beside drive C's.
+TEST_F(Drives, TheExerciseFoldersBesideDriveCFollowTheEnvironment) {
+  const struct {
+    const char *school, *xdg;
+    std::vector<fs::path> folders;
+  } cases[] = {
+      {"", "", {"/etc/drux/vaje", tmp / "home/.local/share/drux/vaje"}},
+      {"", "relative", {"/etc/drux/vaje", tmp / "home/.local/share/drux/vaje"}},
+      {"/srv/sola/", "/x/data", {"/srv/sola", "/x/data/drux/vaje"}},
+  };
+  ScopedEnv home("HOME", (tmp / "home").string());
+  for (const auto& c : cases) {
+    ScopedEnv school("DRUX_SCHOOL_EXERCISES", c.school);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(DriveMap::from_environment().exercise_folders, c.folders) << c.school << c.xdg;
+  }
+  // Not a drive: no DOS path reaches it.
+  EXPECT_EQ(DriveMap::from_environment().roots.count('S'), 0u);
+}
+
 TEST_F(Drives, OnlyTheDefaultDriveAFolderIsMadeWhenWritten) {
   ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").string());
   ScopedEnv a("DRUX_DRIVE_A", "");

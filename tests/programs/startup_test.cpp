@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "content/exercise_file_reader.h"
 #include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
@@ -156,6 +157,35 @@ TEST(Startup, AHistoryThatCouldNotBeWrittenEndsWithStatus1) {
     EXPECT_EQ(h.backend.exit_notes().size(), writable ? 0u : 1u);
     std::filesystem::remove_all(drive);
   }
+}
+
+// An exercise file that cannot be read is told on row 24, and the message
+// stays until a key; that key is the message's, not the exercise's.
+TEST(Startup, AnUnreadableExerciseFileIsToldUntilAKey) {
+  const auto drive = temp_folder("unreadable");
+  std::filesystem::create_directories(drive / "ZVK" / "VAJE");
+  // A regular file by its type whose reading fails, even for root.
+  std::filesystem::create_symlink("/proc/self/mem", drive / "ZVK" / "VAJE" / "SLABA.TXT");
+  const std::string message =
+      "NE MOREM ODPRETI DATOTEKE ZA FORMULE Z IMENOM>C:\\ZVK\\VAJE\\SLABA.TXT";
+  {
+    Harness h{programs::molvkor_profile()};
+    h.e.drives.roots['C'] = drive;
+    h.backend.push_keys({kEsc, kEnter});  // no login, the only file
+    EXPECT_EQ(run(h, {}), -1);            // waiting for the key
+    EXPECT_EQ(h.text(2, 24, static_cast<int>(message.size())), message);
+  }
+  {
+    Harness h{programs::molvkor_profile()};
+    h.e.drives.roots['C'] = drive;
+    h.backend.push_keys({kEsc, kEnter, 'x'});
+    EXPECT_EQ(run(h, {}), -1);  // in the session, on the placeholders
+    EXPECT_NE(h.text(2, 24, 16), message.substr(0, 16));
+    EXPECT_EQ(h.text(72, 1, 3), "001");
+    EXPECT_EQ(h.e.set.line(2), content::placeholder_set().line(2));
+    EXPECT_EQ(h.backend.keys_left(), 0u);
+  }
+  std::filesystem::remove_all(drive);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(SessionHistoryRefused, AFileThatCannotBeWrittenOrIsRefusedIsToldOnceAndTheS
     t.type_exercise(kEnter);  // on to the next exercise
     t.h.backend.push_keys({'c', 'c', kEnter, 'd', 'd', kEnter, 'e', 'e', kEnter, kEsc});
     t.h.run_session();
-    const std::string told = " Ne morem zapisati datotek A:\\DRUXZGOD.CSV in A:\\DRUXTIPK.CSV !";
+    const std::string told = " Ne morem zapisati datotek A:\\DRUXZGOD.CSV in A:\\DRUXTIPK.CSV!";
     EXPECT_TRUE(t.h.ever_shown(told));
     ASSERT_EQ(t.h.backend.exit_notes().size(), 1u);
     EXPECT_EQ(t.h.backend.exit_notes()[0], told);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/practice_text.h"
+#include "platform/cp852_literal.h"
 #include "platform/keys.h"
 #include "support/harness.h"
 
@@ -92,12 +93,14 @@ TEST_F(Practice, EachRequestGivesNewLinesAndTheMoveKeysLeadBack) {
   }
 }
 
-TEST_F(Practice, TheMoveLockHoldsForAPracticeAsForAnyMove) {
-  h.backend.push_text("fjfj ");                 // five strokes of exercise 2
-  h.backend.push_keys({kF11, kEnter, kEnter});  // the last ENTER closes the warning
+TEST_F(Practice, MidExerciseThePageSaysThePracticeComesAfterAndEnterDoesNothing) {
+  h.backend.push_text("fjfj ");         // five strokes of exercise 2
+  h.backend.push_keys({kF11, kEnter});  // ENTER closes the page, nothing more
   h.resume_session();
   EXPECT_FALSE(h.e.position.practising);
-  EXPECT_TRUE(
+  EXPECT_TRUE(h.ever_shown("Vajo za šibke tipke začneš po končani vaji."_cp));
+  EXPECT_FALSE(h.ever_shown("ENTER=vaja"));
+  EXPECT_FALSE(
       h.ever_shown(" SEDAJ PREHOD/RESET NI VE\xAC DOVOLJEN - PREJ KON\xAC"
                    "AJ TO VAJO!"));
   EXPECT_EQ(h.e.ed.typed_line, "fjfj ");

@@ -162,7 +162,9 @@ def exercise_file_words(rel, text, exc):
         # A drill exercise's header is still a sentence to spell.
         if n is not None and (idx - 1) % 4 != 0 and n in exc.skip.get(rel, ()):
             continue
-        lang = "en" if n in exc.english.get(rel, ()) else "sl"
+        # A header is the teacher's Slovene title, whatever the exercise's language.
+        header = n is None or (idx - 1) % 4 == 0
+        lang = "en" if n in exc.english.get(rel, ()) and not header else "sl"
         out += words_of(rel, no, where, line, lang)
     return out
 

@@ -171,7 +171,7 @@ struct HistoryFiles : ::testing::Test {
 };
 
 ProgressQuery query(std::string learner = "Ana") {
-  return {std::move(learner), true, {25, 12, 2026}};
+  return {std::move(learner), true, {25, 12, 2026}, "DRUX"};
 }
 
 TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesToTheReader) {

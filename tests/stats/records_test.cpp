@@ -339,10 +339,10 @@ TEST(ProductFile, AFailedWriteIsToldAndEndsTheProgramWithStatus1) {
     session::fail_write(h.con, h.e.product.name);
   } catch (const platform::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 1);
-    EXPECT_EQ(exit.message, " Ne morem pisati v datoteko A:\\IZDELEK.TXT !");
+    EXPECT_EQ(exit.message, " Ne morem pisati v datoteko A:\\IZDELEK.TXT!");
   }
   EXPECT_EQ(h.backend.keys_left(), 0u);
-  EXPECT_TRUE(h.ever_shown(" Ne morem pisati v datoteko A:\\IZDELEK.TXT !"));
+  EXPECT_TRUE(h.ever_shown(" Ne morem pisati v datoteko A:\\IZDELEK.TXT!"));
   std::fclose(h.e.product.file);
 }
 
