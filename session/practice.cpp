@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/practice.h"
 
+#include <algorithm>
+
+#include "content/course_text.h"
 #include "content/practice_text.h"
 #include "session/engine.h"
 #include "session/session_loop.h"
+
+namespace drux::embedded {
+extern const std::string_view kCourse1Text;
+}  // namespace drux::embedded
 
 namespace drux::session {
 namespace {
@@ -33,15 +40,40 @@ void take_practice_lines_away(Engine& e) {
   e.position.practising = false;
 }
 
+// The first course's exercises, which a course numbered on from them (its
+// exercise 1 shown as 201) continues.
+std::vector<std::string> continued_course(int last) {
+  std::vector<std::string> lines;
+  for (const auto& ex : content::parse_course_text(embedded::kCourse1Text).exercises)
+    if (ex.number <= last) lines.insert(lines.end(), ex.lines.begin(), ex.lines.end());
+  return lines;
+}
+
 }  // namespace
+
+std::vector<std::string> taught_text(const Engine& e) {
+  const int base = e.set.has_groups() ? e.set.exercise_number_base : 0;
+  const auto preceding = base > 0 ? continued_course(base) : std::vector<std::string>{};
+  auto lines = content::taught_lines(e.set, e.position.exercise, preceding);
+  // While a practice stands in for the exercise, the exercise's own lines
+  // are kept aside.
+  const int first = content::first_line_of(e.set, e.position.exercise);
+  if (e.position.practising && lines.size() >= e.practised_lines.size() &&
+      std::equal(lines.end() - content::kLinesPerExercise, lines.end(),
+                 e.set.exercise_lines.begin() + first))
+    std::copy(e.practised_lines.begin(), e.practised_lines.end(),
+              lines.end() - content::kLinesPerExercise);
+  return lines;
+}
 
 bool start_practice(Engine& e, std::string_view weak_keys) {
   // A practice asked for during a practice is made from the exercise's own
   // words, not from the lines that stand in for them.
   take_practice_lines_away(e);
   // Each request gives new lines.
-  const auto lines = content::make_practice_lines(content::taught_lines(e.set, e.position.exercise),
-                                                  weak_keys, e.con.milliseconds());
+  const auto practice =
+      content::make_practice_text(taught_text(e), weak_keys, e.con.milliseconds());
+  const auto& lines = practice.lines;
   if (lines[0].empty()) {
     e.con.beep();
     return false;
@@ -61,18 +93,6 @@ void start_practice(Engine& e, std::string_view weak_keys,
   e.practice_keys = std::string(weak_keys);
   put_practice_lines(e, lines);
   repeat_exercise(e);
-}
-
-std::vector<std::string> taught_text(const Engine& e) {
-  if (!e.position.practising) return content::taught_lines(e.set, e.position.exercise);
-  // A practice stands in for the exercise: what was taught are the
-  // exercise's own lines, not the practice's.
-  content::ExerciseSet own = e.set;
-  const int first = content::first_line_of(own, e.position.exercise);
-  for (int i = 0; i < content::kLinesPerExercise; ++i)
-    own.exercise_lines[static_cast<std::size_t>(first + i)] =
-        e.practised_lines[static_cast<std::size_t>(i)];
-  return content::taught_lines(own, e.position.exercise);
 }
 
 void return_from_practice(Engine& e) {

@@ -13,6 +13,11 @@ namespace drux::session {
 
 struct Engine;
 
+// The template lines the learner has been taught at the exercise on screen:
+// the course up to it (in the second course, the whole first course before
+// it), or the exercise file up to it.
+std::vector<std::string> taught_text(const Engine& e);
+
 // Presents a practice exercise for `weak_keys` in the current work mode,
 // with the keyboard guide of the exercise on screen. False, with the bell,
 // when the taught words make no line.
@@ -21,9 +26,6 @@ bool start_practice(Engine& e, std::string_view weak_keys);
 // Presents a practice exercise of `lines` for `weak_keys`, made when the
 // progress page was drawn.
 void start_practice(Engine& e, std::string_view weak_keys, const std::array<std::string, 3>& lines);
-
-// The template lines a learner at the exercise on screen has been taught.
-std::vector<std::string> taught_text(const Engine& e);
 
 // The practice exercise is over (completed, or left with F10, TAB, F9 or
 // F4): the exercise it stood in for is presented again.

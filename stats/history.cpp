@@ -349,6 +349,8 @@ struct KeySums {
   // The days the rows were typed on, each once.
   std::vector<long> days;
   void note_day(long day) {
+    // Rows come day by day: most are of the day seen last.
+    if (!days.empty() && days.back() == day) return;
     if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
   }
 

@@ -24,32 +24,27 @@ std::array<KeyEstimate, 256> estimate_keys(const Progress& progress) {
   return keys;
 }
 
-std::string keys_of(std::span<const std::string> taught) {
-  std::array<bool, 256> seen{};
-  for (const auto& line : taught)
-    for (const char ch : line)
-      if (ch != ' ') seen[static_cast<unsigned char>(content::key_of(ch))] = true;
-  std::string keys;
-  for (int k = 0; k < 256; ++k)
-    if (seen[static_cast<std::size_t>(k)]) keys += static_cast<char>(k);
-  return keys;
-}
-
 ProgressView progress_view(Progress progress, const PageContext& c) {
   ProgressView v;
   v.keys = estimate_keys(progress);
-  const std::string taught = keys_of(c.taught);
+  const std::string taught = content::taught_keys(c.taught);
   v.weakest = weakest_keys(v.keys, taught, c.error_target, kWeakListed);
   v.practice_keys = v.weakest.substr(0, kPracticeKeys);
-  if (!v.practice_keys.empty())
-    v.practice_lines = content::make_practice_lines(c.taught, v.practice_keys, c.seed);
+  bool share_met = false;
+  if (!v.practice_keys.empty()) {
+    auto practice = content::make_practice_text(c.taught, v.practice_keys, c.seed);
+    // Lines that cannot give the weak keys their share are not offered: the
+    // page says so instead.
+    share_met = practice.weak_share_met;
+    if (share_met) v.practice_lines = std::move(practice.lines);
+  }
   v.error_target = c.error_target;
   v.speed_target = c.speed_target;
   v.shown_exercise = c.shown_exercise;
   CoachInput in;
   in.attempt = attempt_at(progress, c);
   in.practice_keys = v.practice_keys;
-  in.practice_ready = !v.practice_lines[0].empty();
+  in.practice_ready = share_met && !v.practice_lines[0].empty();
   in.practice_locked = c.practice_locked;
   in.error_target = c.error_target;
   in.speed_target = c.speed_target;

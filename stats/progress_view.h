@@ -57,9 +57,6 @@ struct PageContext {
 // The estimate of every key from the record's rows, oldest first.
 std::array<KeyEstimate, 256> estimate_keys(const Progress& progress);
 
-// Every key (content::key_of) of the taught lines, blanks aside, in code order.
-std::string keys_of(std::span<const std::string> taught);
-
 // The page's view of `progress` for a learner at `context`.
 ProgressView progress_view(Progress progress, const PageContext& context);
 

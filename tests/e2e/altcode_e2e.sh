@@ -32,7 +32,8 @@ run() {
 
   # A control code typed so is refused, as control keys are: Alt+9 is no Tab.
   e2e_key "$s" M-9
-  sleep 1.5
+  local deadline=$((SECONDS + 5))
+  while [[ $(e2e_pane_flag "$s" window_bell_flag) != 1 ]] && ((SECONDS <= deadline)); do sleep 0.05; done
   [[ $(e2e_pane_flag "$s" window_bell_flag) == 1 ]] || e2e_fail "$s" "no bell for Alt+9"
   [[ $(e2e_row "$s" 22) == "║ "* ]] || e2e_fail "$s" "Alt+9 changed the line: $(e2e_row "$s" 22)"
 

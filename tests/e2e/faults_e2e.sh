@@ -125,11 +125,19 @@ check_full_product() {
   flows_expect "$s" "work mode 7 not shown" e2e_wait_row "$s" 1 "N=7" || return
   # Lines of 79 bytes until the limit (512 bytes: dash counts in blocks of
   # 512) does not hold another one.
-  local i
+  # One ENTER at a time, the next once the line is in the file: a key typed
+  # ahead would close the message before it is seen.
+  local i size_before deadline
+  product_size() { stat -c %s "$a/IZDELEK.TXT" 2>/dev/null || echo 0; }
   for i in {1..40}; do
     e2e_screen "$s" | grep -qF 'Ne morem pisati' && break
+    size_before=$(product_size)
     e2e_key "$s" Enter
-    sleep 0.1
+    deadline=$((SECONDS + 5))
+    while ((SECONDS <= deadline)) && [[ $(product_size) == "$size_before" ]]; do
+      e2e_screen "$s" | grep -qF 'Ne morem pisati' && break
+      sleep 0.05
+    done
   done
   flows_expect "$s" "no message on the screen" e2e_wait_for "$s" 'Ne morem pisati v datoteko A:\IZDELEK.TXT!' || return
   sleep 0.3

@@ -314,7 +314,7 @@ check_own_viewer() {
   FLOWS_ENV="PATH=$E2E_TMP/only-sh" flows_start "$s" drux
   flows_expect "$s" "no login" e2e_wait_row "$s" 24 "Uporabnik prijavi se!" || return
   e2e_escape "$s"
-  flows_expect "$s" "no exercise 1" e2e_wait_for "$s" "VAJA=001" || return
+  flows_expect "$s" "no exercise 1" flows_wait_exercise "$s" 001 || return
   local before
   before=$(flows_snapshot "$s")
   e2e_key "$s" F12

@@ -45,6 +45,7 @@ check_locale() {
   e2e_escape "$s"
   e2e_wait_for "$s" "ESC=izhod" || { e2e_fail "$s" "no session"; return; }
   e2e_escape "$s"
+  e2e_wait_for "$s" "ŽELIŠ ZAPUSTITI PROGRAM?" || { e2e_fail "$s" "ESC: no question"; return; }
   e2e_key "$s" d
   e2e_wait_end "$s" || { e2e_fail "$s" "did not end"; return; }
   [[ $(e2e_status "$s") == 0 ]] || e2e_fail "$s" "exit status $(e2e_status "$s")"

@@ -86,10 +86,23 @@ flows_with_misses() {
   printf '%s' "$typed"
 }
 
-# flows_open_progress SESSION: F11 and the progress page.
+# The terminal gets a screen's rows top to bottom, and a whole page may
+# reach tmux in more than one read: a page is drawn once its lowest row is.
+
+# flows_open_progress SESSION: F11 and the progress page, drawn down to its
+# prompt on row 25.
 flows_open_progress() {
   e2e_key "$1" F11
-  flows_expect "$1" "F11: no progress page" e2e_wait_for "$1" "NAPREDEK"
+  flows_expect "$1" "F11: no progress page" e2e_wait_for "$1" "NAPREDEK" || return
+  flows_expect "$1" "F11: the progress page has no prompt" \
+    e2e_wait_row "$1" 25 "PRITISNI POLJUBNO TIPKO|ENTER=vaja za šibke tipke"
+}
+
+# flows_wait_exercise SESSION NUMBER: exercise NUMBER in the status line and
+# the editor's frame drawn down to its foot on row 23, as after a page that
+# covered the whole screen.
+flows_wait_exercise() {
+  e2e_wait_for "$1" "VAJA=$2" && e2e_wait_row "$1" 23 "(Vrivanje|Prekrivanje)╝$"
 }
 
 # flows_expect SESSION WHAT COMMAND...: runs a check and records a failure

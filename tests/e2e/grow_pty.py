@@ -31,6 +31,7 @@ NOTICE = "Okno je premajhno".encode()
 HINT = b"xterm -geometry 80x25"
 TITLE = "Uporabnik prijavi se!".encode()
 STATUS_LINE = b"ESC=izhod"
+LEAVE_QUESTION = b"ZAPUSTITI PROGRAM?"
 BOTTOM_ROW = b"\x1b[25;"  # a cursor move to row 25
 
 failed = False
@@ -63,10 +64,10 @@ class Pty:
             os.execve(program, [program], env)
         self.out = b""
 
-    def read_until(self, wanted, seconds, on_bytes=None):
+    def read_until(self, wanted, seconds, on_bytes=None, start=0):
         """Reads until `wanted` is in the output after `start`, or the time is up."""
         deadline = time.monotonic() + seconds
-        while wanted not in self.out:
+        while wanted not in self.out[start:]:
             left = deadline - time.monotonic()
             if left <= 0:
                 return False
@@ -92,12 +93,16 @@ class Pty:
 
     def end(self):
         """ESC from the title, then ESC and D from the session; the status."""
+        # Each key once the screen has answered the one before: ESC and a
+        # key that follows it too soon would be Alt with that key.
+        start = len(self.out)
         self.send(b"\x1b")
-        if not self.read_until(STATUS_LINE, 3):
+        if not self.read_until(STATUS_LINE, 5, start=start):
             return None
-        time.sleep(0.2)
+        start = len(self.out)
         self.send(b"\x1b")
-        time.sleep(0.3)
+        if not self.read_until(LEAVE_QUESTION, 5, start=start):
+            return None
         self.send(b"d")
         self.drain(2)
         _, status = os.waitpid(self.pid, 0)

@@ -20,13 +20,13 @@ run() {
   flows_type_lines "$s" "$line" "$line"
   flows_expect "$s" "no statistics page" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return
   e2e_key "$s" Enter
-  flows_expect "$s" "no exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  flows_expect "$s" "no exercise 2" flows_wait_exercise "$s" 002 || return
   local exercise2
   exercise2=$(flows_template "$s")
 
   flows_open_progress "$s" || return
   e2e_key "$s" Enter
-  flows_expect "$s" "ENTER on the page: no VAJA=000" e2e_wait_for "$s" "VAJA=000" || return
+  flows_expect "$s" "ENTER on the page: no VAJA=000" flows_wait_exercise "$s" 000 || return
   local lines letters weak
   lines=$(flows_template "$s")
   [[ $lines != "$exercise2" ]] || e2e_fail "$s" "the template still holds exercise 2"
@@ -44,7 +44,7 @@ run() {
     return
   flows_expect "$s" "no row 000 in the table" e2e_wait_for "$s" "║000│" || return
   e2e_key "$s" Enter
-  flows_expect "$s" "ENTER did not lead back to exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  flows_expect "$s" "ENTER did not lead back to exercise 2" flows_wait_exercise "$s" 002 || return
   [[ $(flows_template "$s") == "$exercise2" ]] ||
     e2e_fail "$s" "back on exercise 2, but its lines are: $(flows_template "$s")"
   e2e_ok "$s" "F11 and ENTER gave VAJA=000 rich in f and j; the row 000; back on exercise 2"

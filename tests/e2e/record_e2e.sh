@@ -38,7 +38,7 @@ run() {
   [[ $(wc -l <"$a/DRUXTIPK.CSV") == 4 ]] || e2e_fail "$s" "DRUXTIPK.CSV: $(cat "$a/DRUXTIPK.CSV")"
 
   e2e_key "$s" Enter
-  flows_expect "$s" "no exercise 2" e2e_wait_for "$s" "VAJA=002" || return
+  flows_expect "$s" "no exercise 2" flows_wait_exercise "$s" 002 || return
   local before
   before=$(flows_snapshot "$s")
   flows_open_progress "$s" || return

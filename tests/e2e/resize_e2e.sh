@@ -8,8 +8,9 @@
 e2e_require_tmux
 
 # The statistics page runs: its time and speeds move on meanwhile, so there
-# the numbers are masked (with the blanks before them, as a speed can lose a
-# digit meanwhile) and the attributes, which move with them, left out.
+# the numbers are masked with the blanks that right-align them (a speed that
+# gains a digit loses a blank), and the attributes, which move with them,
+# left out.
 running_snapshot() {
   e2e_screen "$1" | sed -E 's/ *[0-9]+[.:][0-9.:]+/#/g'
   e2e_cursor "$1"
@@ -80,7 +81,7 @@ check() {
       e2e_escape "$s"
       e2e_wait_for "$s" "VAJA=001" || { e2e_fail "$s" "no session"; return; }
       e2e_type "$s" "fff"
-      sleep 0.2
+      e2e_wait_row "$s" 22 "^║fff " || { e2e_fail "$s" "typing not shown"; return; }
       shrink_and_grow "$s" 40 10 "in an exercise" || return
       e2e_type "$s" " jj"
       e2e_wait_row "$s" 22 "fff jj" || e2e_fail "$s" "typing did not go on after the resize"
@@ -91,7 +92,8 @@ check() {
       e2e_type "$s" "ff"
       e2e_wait_row "$s" 22 "^║ff " || { e2e_fail "$s" "typing not shown"; return; }
       e2e_key "$s" F6
-      e2e_wait_for "$s" "STATISTIKA-UPORABNIK" || { e2e_fail "$s" "no statistics page"; return; }
+      # The prompt comes last: the page is whole before its snapshot.
+      e2e_wait_for "$s" "PRITISNI POLJUBNO TIPKO" || { e2e_fail "$s" "no statistics page"; return; }
       shrink_and_grow "$s" 80 20 "on the statistics page" running_snapshot || return
       e2e_escape "$s"
       e2e_wait_gone "$s" "STATISTIKA-UPORABNIK" || e2e_fail "$s" "the statistics page did not close"

@@ -38,24 +38,46 @@ check_program() {
   fi
   e2e_ok "$s" "status line: $status_line"
 
-  # Waiting for a key is sleeping: not one wake-up in a second.
-  local pid switches_before switches_after
+  # Waiting for a key is sleeping: not one wake-up in a second. A loaded
+  # machine may still be running the program's last drawing when the screen
+  # shows it, so the second counts from when it has gone quiet.
+  local pid switches_before switches_after settled
   pid=$(e2e_pid "$s")
-  sleep 0.2
-  switches_before=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status")
+  switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status"; }
+  switches_after=$(switches)
+  local deadline=$((SECONDS + 5))
+  while ((SECONDS <= deadline)); do
+    settled=$switches_after
+    sleep 0.2
+    switches_after=$(switches)
+    [[ $switches_after == "$settled" ]] && break
+  done
+  switches_before=$(switches)
   sleep 1
-  switches_after=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status")
+  switches_after=$(switches)
   if [[ $switches_before != "$switches_after" ]]; then
     e2e_fail "$s" "woke up $((switches_after - switches_before)) times while waiting for a key"
   fi
 
   e2e_escape "$s"
+  e2e_wait_for "$s" "ŽELIŠ ZAPUSTITI PROGRAM?" || { e2e_fail "$s" "ESC: no question"; return; }
   e2e_key "$s" d
-  # The banner stands for 0.75 s: rows 2 to 16, framed.
-  if ! e2e_wait_row "$s" 16 "^  ╚═+╝" 3 || [[ $(e2e_row "$s" 2) != "  ╔═"* ]]; then
-    e2e_fail "$s" "no closing banner after ESC and D"
-  else
+  # The banner stands for 0.75 s: rows 2 to 16, framed, seen in one capture
+  # (it may be gone by a second one).
+  local banner=0 screen
+  deadline=$((SECONDS + 3))
+  while ((SECONDS <= deadline)); do
+    screen=$(e2e_screen "$s")
+    if sed -n 16p <<<"$screen" | grep -qE '^  ╚═+╝' && [[ $(sed -n 2p <<<"$screen") == "  ╔═"* ]]; then
+      banner=1
+      break
+    fi
+    sleep 0.02
+  done
+  if ((banner)); then
     e2e_ok "$s" "closing banner"
+  else
+    e2e_fail "$s" "no closing banner after ESC and D"
   fi
   if ! e2e_wait_end "$s"; then
     e2e_fail "$s" "the program did not end"

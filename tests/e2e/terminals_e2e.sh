@@ -212,14 +212,30 @@ check_arrows() {
     done
     echo "$rows"
   }
-  local start after_down after_up
+  # The list as drawn once it has stood still for a moment: a busy machine
+  # may show the names before their highlight.
+  local start after_down after_up deadline=$((SECONDS + 5))
   start=$(highlighted)
+  while ((SECONDS <= deadline)); do
+    sleep 0.2
+    after_down=$(highlighted)
+    [[ $after_down == "$start" ]] && break
+    start=$after_down
+  done
   e2e_key "$s" Down
-  sleep 0.3
-  after_down=$(highlighted)
+  deadline=$((SECONDS + 5))
+  while ((SECONDS <= deadline)); do
+    after_down=$(highlighted)
+    [[ $after_down != "$start" ]] && break
+    sleep 0.05
+  done
   e2e_key "$s" Up
-  sleep 0.3
-  after_up=$(highlighted)
+  deadline=$((SECONDS + 5))
+  while ((SECONDS <= deadline)); do
+    after_up=$(highlighted)
+    [[ $after_up == "$start" ]] && break
+    sleep 0.05
+  done
   [[ $after_down != "$start" ]] || e2e_fail "$s" "Down did not move the highlight"
   [[ $after_up == "$start" ]] || e2e_fail "$s" "Up did not move the highlight back"
   kill -TERM "$(e2e_pid "$s")"

@@ -125,11 +125,16 @@ pop_ups() {
   flows_expect "$s" "F6: no statistics page" e2e_wait_for "$s" "STATISTIKA ZA VAJO" || return 1
   e2e_wait_for "$s" "$(printf 'UDARCEV PRI VAJI   %5d' 4)" || e2e_fail "$s" "F6: strokes of the exercise are not 4"
   e2e_wait_for "$s" "TRENUTNA VAJA........002" || e2e_fail "$s" "F6: not exercise 2"
-  # The clock runs while the page waits.
-  local clock1 clock2
+  # The clock runs while the page waits: it moves on, however busy the
+  # machine is.
+  local clock1 clock2 deadline=$((SECONDS + 5))
   clock1=$(e2e_row "$s" 9 | grep -oE 'TEKOČI ČAS +[0-9:.]+')
-  sleep 0.7
-  clock2=$(e2e_row "$s" 9 | grep -oE 'TEKOČI ČAS +[0-9:.]+')
+  while ((SECONDS <= deadline)); do
+    sleep 0.1
+    clock2=$(e2e_row "$s" 9 | grep -oE 'TEKOČI ČAS +[0-9:.]+')
+    [[ -z $clock1 ]] && clock1=$clock2
+    [[ -n $clock1 && $clock1 != "$clock2" ]] && break
+  done
   [[ -n $clock1 && $clock1 != "$clock2" ]] || e2e_fail "$s" "F6: the clock stands still ($clock1, $clock2)"
   [[ $(flows_cursor "$s") == *" 0" ]] || e2e_fail "$s" "F6: cursor shown on the running page"
   # Any key closes it, and that key does not reach the typing line.

@@ -214,7 +214,8 @@ void expect_timed(const std::vector<TimedCase>& cases, std::string_view before =
   }
 }
 
-constexpr Millis C = KeyDecoder::kComposeTimeout;
+// One second without a key completes a code typed by time.
+constexpr Millis C = 1000;
 
 // What a terminal without the protocol sends for Alt held over `digits`.
 std::string alt(std::string_view digits) {

@@ -306,8 +306,9 @@ TEST(TerminalBackend, TheKeyboardProtocolIsSwitchedOnOnlyWhenTheTerminalAnswers)
         "5");
     EXPECT_EQ(p.next_report(), 'A');
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(KeyDecoder::kComposeTimeout - 5));
-    EXPECT_LT(took, std::chrono::milliseconds(KeyDecoder::kComposeTimeout + 500));
+    // One second of waiting, give or take the clock's grain and a busy machine.
+    EXPECT_GE(took, std::chrono::milliseconds(995));
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
     p.type(
         "\x1b"
         "0\x1b"

@@ -143,19 +143,24 @@ TEST(LineEditor, EnterInEveryWorkMode) {
     LineResponse response;
     int errors;
     bool moves_on;
-  } cases[] = {
-      {1, "kaj", LineResponse::accepted, 0, true},
-      {1, "ka", LineResponse::too_short, 0, false},
-      {2, "kxx", LineResponse::marked, 2, false},
-      {2, "kajx", LineResponse::marked, 1,
-       false},  // one column past the template    {3, "kxx", LineResponse::mismatch, 0, false},
-      {4, "kajx", LineResponse::mismatch, 0, false},
-      {6, "kxx", LineResponse::marked, 2, true},
-      {6, "aj ", LineResponse::marked, 3, true},  // a shifted line: every column
-      {6, "kaj", LineResponse::accepted, 0, true},
-      {7, "", LineResponse::product, 0, false},
-      {7, "kaj", LineResponse::accepted, 0, true},
   };
+  // One row a case, its note beside it: the formatter once folded a row
+  // into the note above it.
+  // clang-format off
+  const Case cases[] = {
+      {1, "kaj",  LineResponse::accepted,  0, true},
+      {1, "ka",   LineResponse::too_short, 0, false},
+      {2, "kxx",  LineResponse::marked,    2, false},
+      {2, "kajx", LineResponse::marked,    1, false},  // one column past the template
+      {3, "kxx",  LineResponse::mismatch,  0, false},
+      {4, "kajx", LineResponse::mismatch,  0, false},
+      {6, "kxx",  LineResponse::marked,    2, true},
+      {6, "aj ",  LineResponse::marked,    3, true},   // a shifted line: every column
+      {6, "kaj",  LineResponse::accepted,  0, true},
+      {7, "",     LineResponse::product,   0, false},
+      {7, "kaj",  LineResponse::accepted,  0, true},
+  };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.typed);
     const session::Editor ed{c.typed, 0, true};

@@ -484,6 +484,28 @@ TEST_F(HistoryFiles, ReadsTheLearnersKeysOfThirtyDaysAndSkipsBadRows) {
   EXPECT_TRUE(p.recent.empty());
 }
 
+TEST_F(HistoryFiles, QuotesInANameAndTheQuoteKeyAreReadBackABareQuoteIsNoRow) {
+  const auto d = drives();
+  const std::string name = "Ana \"Mala\"";
+  ASSERT_TRUE(write_history(d, stamp(name), {1, 22, 2, 10.0, 132.0, ""},
+                            {{'"', 20, 2, 300}, {'f', 2, 0, 100}}));
+  // A bare quote inside an unquoted field, as a hand-edited file may hold.
+  std::ofstream(root / "DRUXTIPK.CSV", std::ios::binary | std::ios::app)
+      << "2026-12-25,10:00:00,DR\"UX,\"Ana \"\"Mala\"\"\",1,f,50,50,1\r\n"
+      << "2026-12-25,10:00:00,DRUX,Ana \"Mala\",1,f,50,50,1\r\n";
+  std::ofstream(root / "DRUXZGOD.CSV", std::ios::binary | std::ios::app)
+      << "2026-12-25,10:00:00,DRUX,Ana \"Mala\",1,1,50,50,60.0,999.0,0.0,\r\n";
+
+  const auto p = read_progress(history_paths(d), query(name), {});
+  EXPECT_EQ(p.keys['"'].hits, 20u);
+  EXPECT_EQ(p.keys['"'].misses, 2u);
+  EXPECT_EQ(p.keys['"'].median_ms, 300u);
+  EXPECT_EQ(p.keys['f'].hits, 2u);
+  EXPECT_EQ(p.keys['f'].misses, 0u);
+  ASSERT_EQ(p.recent.size(), 1u);
+  EXPECT_DOUBLE_EQ(p.recent[0].gross_speed, 132.0);
+}
+
 TEST_F(HistoryFiles, KeepsTheLastFortyExercisesOfAnyDateThenThisSession) {
   std::string rows(kExerciseHistoryHeader);
   for (int i = 1; i <= 45; ++i)

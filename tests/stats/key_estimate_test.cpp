@@ -39,6 +39,8 @@ TEST(KeyEstimate, SmallSamplesAreNeitherRatedNorWeak) {
   } cases[] = {
       {0, 0, false, false, KeyBand::none},
       {13, 1, false, false, KeyBand::none},  // one miss in 14 strokes
+      {16, 0, false, false, KeyBand::none},  // weighs 14.4: one stroke short
+      {17, 0, true, false, KeyBand::low},    // weighs 15.3: rated
       {19, 0, true, false, KeyBand::low},    // an exercise's worth of strokes
       {18, 2, true, false, KeyBand::high},   // rated, red, but not yet sure
       {20, 0, true, false, KeyBand::low},
