@@ -44,6 +44,8 @@ if $test; then
   [ -f /usr/share/hunspell/en_US.dic ] || need="$need hunspell-en-us"
   [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
   [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+  # The class report is checked in a real browser, headless.
+  has chromium || need="$need chromium"
 fi
 if $package; then
   # dpkg-buildpackage refuses to build without it.

@@ -81,7 +81,8 @@ void fill_drive(const fs::path& drive, long rows) {
          static_cast<int>(second % 60), 0},
         "DRUX",
         learner(static_cast<int>(n % kLearners)),
-        static_cast<int>(n % 200 + 1)};
+        static_cast<int>(n % 200 + 1),
+        {}};
     const int errors = static_cast<int>(n % 7);
     std::fputs(stats::exercise_row(stamp, {1, 220, errors, 60.0 + static_cast<double>(n % 30),
                                            200.0 + static_cast<double>(n % 50), ""})

@@ -41,12 +41,15 @@ constexpr int cap_top(KeyRow row) {
 constexpr int kSpaceBarTop = 10;
 static_assert(kSpaceBarTop + 2 == kKeyboardTop + kKeyboardRows - 1);
 
-// Beside the space bar: the colours of the estimate on the right, the caps
-// without an estimate on the left.
-constexpr int kBandLegendColumn = 63;
-constexpr int kBandLegendTop = 10;
-constexpr int kNoEstimateColumn = 3;
-constexpr int kNoEstimateRow = 11;
+// Beside the space bar, in its two lower rows (the row above holds the
+// lower caps' last line): the caps without an estimate and the lowest band
+// on the left, the two higher bands on the right.
+struct LegendPlace {
+  int column, row;
+};
+constexpr LegendPlace kNoEstimatePlace{3, 11};
+constexpr LegendPlace kBandPlaces[] = {{3, 12}, {62, 11}, {62, 12}};
+static_assert(kSpaceBarTop + 1 == 11 && kSpaceBarTop + 2 == 12);
 
 constexpr int kUpperRuleRow = 13;
 constexpr int kPanelTop = 14;
@@ -232,17 +235,16 @@ void draw_legend(Console& con) {
       {RateBand::high, " nad 6 %"_cp},
   };
   const auto page = con.colours().page;
-  int row = kBandLegendTop;
-  for (const auto& e : kEntries) {
-    const Look look = look_of(con, e.band, false);
-    put_at(con, kBandLegendColumn, row++, look.attribute, interior(' ', look));
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    const Look look = look_of(con, kEntries[i].band, false);
+    put_at(con, kBandPlaces[i].column, kBandPlaces[i].row, look.attribute, interior(' ', look));
     con.set_attribute(page);
-    con.put_string(e.text);
+    con.put_string(kEntries[i].text);
   }
   // A key without an estimate keeps its usual colours: a home key's and
   // any other's.
-  put_at(con, kNoEstimateColumn, kNoEstimateRow, look_of(con, RateBand::none, true).attribute,
-         "  ");
+  put_at(con, kNoEstimatePlace.column, kNoEstimatePlace.row,
+         look_of(con, RateBand::none, true).attribute, "  ");
   con.set_attribute(look_of(con, RateBand::none, false).attribute);
   con.put_string("  ");
   con.set_attribute(page);
@@ -297,38 +299,6 @@ std::string percent_sign(double rate) {
   return percent_text(rate) + " %";
 }
 
-// A key as a learner reads it in a sentence: a letter or a digit as itself,
-// a sign by its name, since a lone comma or quote between commas is lost.
-std::string key_name(char key) {
-  struct Name {
-    char key;
-    std::string_view name;
-  };
-  static constexpr Name kNames[] = {
-      {' ', "preslednica"_cp}, {',', "vejica"_cp},   {'.', "pika"_cp},     {'-', "vezaj"_cp},
-      {'"', "narekovaj"_cp},   {'\'', "opuščaj"_cp}, {';', "podpičje"_cp}, {':', "dvopičje"_cp},
-      {'?', "vprašaj"_cp},     {'!', "klicaj"_cp},   {'(', "oklepaj"_cp},  {')', "zaklepaj"_cp},
-      {'/', "poševnica"_cp},   {'+', "plus"_cp},     {'*', "zvezdica"_cp}, {'=', "enačaj"_cp},
-  };
-  for (const auto& n : kNames)
-    if (n.key == key) return std::string(n.name);
-  const auto code = static_cast<unsigned char>(key);
-  if (code >= 0x80 || std::isalnum(code)) return std::string(1, key);
-  // A control byte would move the cursor or sound the bell, not show.
-  const char shown = code < 0x20 || code == 0x7F ? '?' : key;
-  return std::string("»"_cp) + shown + std::string("«"_cp);
-}
-
-// "č", "č in ž", "č, ž in l".
-std::string key_list(std::string_view keys) {
-  std::string text;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0) text += i + 1 == keys.size() ? " in " : ", ";
-    text += key_name(keys[i]);
-  }
-  return text;
-}
-
 // The trend as an arrow: down is fewer misses.
 char trend_arrow(stats::Trend trend) {
   switch (trend) {
@@ -380,6 +350,7 @@ void draw_weakest(Console& con, const ProgressView& view) {
   }
   put_at(con, kPanelLeft, kTargetRow, page,
          "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
+  if (view.streak_days < 0) return;  // no one learner's page
   char streak[32];
   // The record is read back only so far: a longer streak is at least that.
   std::snprintf(streak, sizeof streak, "Dni vaje zapored: %d%s", std::min(view.streak_days, 9999),
@@ -526,6 +497,7 @@ std::string next_step_text(const ProgressView& view) {
     return std::string(number);
   };
   switch (n.advice) {
+    case stats::Advice::none: return {};
     case stats::Advice::finish_exercise:
       return "Natipkaj vajo " + exercise() + " do konca, potem bo tu nasvet za naprej.";
     case stats::Advice::practise_keys:
@@ -566,6 +538,38 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
+
+// A key as a learner reads it in a sentence: a letter or a digit as itself,
+// a sign by its name, since a lone comma or quote between commas is lost.
+std::string key_name(char key) {
+  struct Name {
+    char key;
+    std::string_view name;
+  };
+  static constexpr Name kNames[] = {
+      {' ', "preslednica"_cp}, {',', "vejica"_cp},   {'.', "pika"_cp},     {'-', "vezaj"_cp},
+      {'"', "narekovaj"_cp},   {'\'', "opuščaj"_cp}, {';', "podpičje"_cp}, {':', "dvopičje"_cp},
+      {'?', "vprašaj"_cp},     {'!', "klicaj"_cp},   {'(', "oklepaj"_cp},  {')', "zaklepaj"_cp},
+      {'/', "poševnica"_cp},   {'+', "plus"_cp},     {'*', "zvezdica"_cp}, {'=', "enačaj"_cp},
+  };
+  for (const auto& n : kNames)
+    if (n.key == key) return std::string(n.name);
+  const auto code = static_cast<unsigned char>(key);
+  if (code >= 0x80 || std::isalnum(code)) return std::string(1, key);
+  // A control byte would move the cursor or sound the bell, not show.
+  const char shown = code < 0x20 || code == 0x7F ? '?' : key;
+  return std::string("»"_cp) + shown + std::string("«"_cp);
+}
+
+// "č", "č in ž", "č, ž in l".
+std::string key_list(std::string_view keys) {
+  std::string text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) text += i + 1 == keys.size() ? " in " : ", ";
+    text += key_name(keys[i]);
+  }
+  return text;
+}
 
 void draw_progress_page(Console& con, const ProgressView& view) {
   draw_screen_frame(con, con.colours().page);

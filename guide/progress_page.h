@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "stats/progress_view.h"
 
@@ -14,6 +15,12 @@ class Console;
 }
 
 namespace drux::guide {
+
+// A key as a learner reads it in a sentence (code page 852): a letter or a
+// digit as itself, a sign by its name ("vejica"); and a list of them,
+// "č", "č in ž", "č, ž in l".
+std::string key_name(char key);
+std::string key_list(std::string_view keys);
 
 // Draws the whole page; the caller keeps what it covers.
 void draw_progress_page(console::Console& con, const stats::ProgressView& view);

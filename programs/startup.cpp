@@ -12,6 +12,7 @@
 #include "console/attributes.h"
 #include "console/console.h"
 #include "content/exercise_file.h"
+#include "platform/account.h"
 #include "platform/charset.h"
 #include "platform/cp852_literal.h"
 #include "platform/keys.h"
@@ -221,6 +222,7 @@ int run_program(const session::Profile& profile, platform::Backend& backend, int
     e.drives.kept_files.emplace_back(name);
   if (const char* viewer = std::getenv("DRUX_VIEWER")) e.viewer_program = viewer;
   e.history_on = stats::history_enabled(std::getenv("DRUX_HISTORY"));
+  e.account = platform::account_name();
   e.error_target = stats::error_target(std::getenv("DRUX_ERROR_TARGET"));
   return run_engine(e, argc, argv);
 }

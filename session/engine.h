@@ -58,6 +58,9 @@ struct Engine {
 
   std::string user_name;   // code page 852, at most 26 characters
   bool logged_in = false;  // false: the login was skipped
+  // The system account that runs the program, for the record's last column
+  // (the programs set it; empty on an engine that tests drive).
+  std::string account;
   platform::Date system_date;
 
   // The file-driven programs: the exercise file the learner chose.

@@ -7,6 +7,7 @@
 #include "content/exercise_set.h"
 #include "guide/guide_stages.h"
 #include "guide/keyboard_guide.h"
+#include "guide/progress_page.h"
 #include "platform/cp852_literal.h"
 #include "session/engine.h"
 #include "session/session_view.h"
@@ -29,11 +30,7 @@ void draw_template_window(console::Console& con, const content::ExerciseSet& set
 }  // namespace
 
 void show_practice_keys(console::Console& con, std::string_view keys) {
-  std::string text(" Vaja za šibke tipke:"_cp);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    text += i == 0 ? " " : i + 1 == keys.size() ? " in " : ", ";
-    text += keys[i];
-  }
+  const std::string text = std::string(" Vaja za šibke tipke: "_cp) + guide::key_list(keys);
   con.save_console_state();
   con.set_window(1, 25, 80, 25);
   con.set_attribute(con.colours().help_heading);

@@ -66,8 +66,12 @@ bool record_completed_exercise(Engine& e) {
   done.date = when.date;
   if (e.history_on) {
     const stats::HistoryStamp stamp{
-        when.date, when.time, e.profile.program_name, e.user_name,
-        content::shown_number(e.set, content::exercise_on_screen(e.position))};
+        when.date,
+        when.time,
+        e.profile.program_name,
+        e.user_name,
+        content::shown_number(e.set, content::exercise_on_screen(e.position)),
+        e.account};
     done.written = stats::write_history(e.drives, stamp, done.figures, done.chars, strangers_of(e));
     told_or_fine = done.written || e.history_failure_told;
   }
@@ -90,7 +94,7 @@ void tell_history_failure(Engine& e) {
   con.backend().note_for_exit(message);
 }
 
-int show_progress(Engine& e) {
+stats::ProgressView progress_view_of(Engine& e) {
   auto& con = e.con;
   stats::ProgressQuery query{e.user_name, e.logged_in, con.read_system_date(), {}};
   query.program = e.profile.program_name;
@@ -106,9 +110,12 @@ int show_progress(Engine& e) {
   // From the fourth stroke on the exercise is finished first, as for F10.
   context.practice_locked = e.stats.exercise_strokes >= kMoveLockStrokes;
   context.seed = con.milliseconds();
-  const stats::ProgressView view =
-      stats::progress_view(stats::read_progress(paths, query, e.finished), context);
-  const int key = guide::show_progress_page(con, view);
+  return stats::progress_view(stats::read_progress(paths, query, e.finished), context);
+}
+
+int show_progress(Engine& e) {
+  const stats::ProgressView view = progress_view_of(e);
+  const int key = guide::show_progress_page(e.con, view);
   if (key == keys::kEnter && view.next.advice == stats::Advice::practise_keys) {
     e.practice_keys = view.practice_keys;
     start_practice(e, view.practice_keys, view.practice_lines);

@@ -3,6 +3,8 @@
 // goes to the history on drive A, and F11 shows the progress it adds up to.
 #pragma once
 
+#include "stats/progress_view.h"
+
 namespace drux::session {
 
 struct Engine;
@@ -15,6 +17,11 @@ bool record_completed_exercise(Engine& e);
 
 // Row 24, and stderr at the end: the history files cannot be written.
 void tell_history_failure(Engine& e);
+
+// What F11 shows the learner at the exercise on screen: the record on
+// drive A and this session's exercises, seen from where the learner stands.
+// The teacher's class view draws a learner's page from this same call.
+stats::ProgressView progress_view_of(Engine& e);
 
 // F11 or Alt+N: the progress page over the screen until a key, which it
 // returns; ENTER there starts a practice exercise for the keys it names.

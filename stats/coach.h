@@ -25,6 +25,7 @@ struct CoachInput {
 };
 
 enum class Advice {
+  none,                     // a page of no one learner (the class's keyboard)
   finish_exercise,          // nothing to judge yet
   practise_keys,            // ENTER starts the practice
   practise_after_exercise,  // the move lock holds

@@ -225,15 +225,23 @@ class LinesBackwards {
 // RFC 4180 fields of one line; false when the quoting is broken. A quoted
 // field that put_field marked as text with an apostrophe loses it.
 bool split_fields(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
+  // The strings of the line before are used again: a file of millions of
+  // rows then costs no string made and dropped per field.
+  std::size_t n = 0;
+  const auto done = [&](bool whole) {
+    fields.resize(n);
+    return whole;
+  };
   std::size_t i = 0;
   for (;;) {
-    if (fields.size() == kMaxFields) return false;
-    std::string field;
+    if (n == kMaxFields) return done(false);
+    if (n == fields.size()) fields.emplace_back();
+    std::string& field = fields[n++];
+    field.clear();
     if (i < line.size() && line[i] == '"') {
       ++i;
       for (;;) {
-        if (i >= line.size()) return false;
+        if (i >= line.size()) return done(false);
         if (line[i] == '"') {
           if (i + 1 < line.size() && line[i + 1] == '"') {
             field += '"';
@@ -245,17 +253,18 @@ bool split_fields(std::string_view line, std::vector<std::string>& fields) {
         }
         field += line[i++];
       }
-      if (i < line.size() && line[i] != ',') return false;
+      if (i < line.size() && line[i] != ',') return done(false);
       if (field.starts_with('\'') && reads_as_formula(field)) field.erase(0, 1);
     } else {
-      const auto comma = line.find(',', i);
-      const auto end = comma == std::string_view::npos ? line.size() : comma;
-      field.assign(line.substr(i, end - i));
-      if (field.find('"') != std::string::npos) return false;
+      // One pass for the comma and a stray quote: most fields are a few
+      // characters, shorter than a call to look for either.
+      std::size_t end = i;
+      for (; end < line.size() && line[end] != ','; ++end)
+        if (line[end] == '"') return done(false);
+      field.assign(line.data() + i, end - i);
       i = end;
     }
-    fields.push_back(std::move(field));
-    if (i >= line.size()) return true;
+    if (i >= line.size()) return done(true);
     ++i;  // the comma
   }
 }
@@ -419,8 +428,7 @@ struct Accumulator {
     order_key_rows();
     progress.key_rows = std::move(sums.rows);
     progress.practice_days = std::move(days);
-    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(),
-                                  sums.days.end());
+    progress.practice_days.insert(progress.practice_days.end(), sums.days.begin(), sums.days.end());
     for (std::size_t key = 0; key < 256; ++key) {
       std::uint64_t total = 0;
       for (auto n : sums.times[key]) total += n;
@@ -480,6 +488,14 @@ struct RowFilter {
   bool mine(const std::vector<std::string>& f) const { return parse_day(f[0]) && is_learner(f[3]); }
 };
 
+std::optional<ExerciseFigures> exercise_figures(const std::vector<std::string>& fields);
+struct KeyFigures {
+  char ch;
+  std::uint32_t hits, misses;
+  std::optional<std::uint32_t> median;
+};
+std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields);
+
 // The figures of one of the learner's exercise rows; none for a malformed
 // row or another learner's.
 std::optional<ExerciseRow> exercise_of(std::string_view line, const RowFilter& filter,
@@ -488,7 +504,17 @@ std::optional<ExerciseRow> exercise_of(std::string_view line, const RowFilter& f
       !has_columns(fields, kExerciseColumns) || !filter.mine(fields))
     return std::nullopt;
   ExerciseRow row;
-  ExerciseFigures& fig = row.figures;
+  auto fig = exercise_figures(fields);
+  if (!fig || !parse_within(fields[4], 0, 999, row.exercise)) return std::nullopt;
+  row.figures = *fig;
+  row.day = *parse_day(fields[0]);
+  row.program = fields[2].substr(0, 8);
+  return row;
+}
+
+// The figures of an exercise row's fields; none when one is past its bound.
+std::optional<ExerciseFigures> exercise_figures(const std::vector<std::string>& fields) {
+  ExerciseFigures fig;
   double net = 0;
   if (!parse_within(fields[5], 1, 7, fig.work_mode) ||
       !parse_within(fields[6], 0, kMaxExerciseStrokes, fig.strokes) ||
@@ -496,12 +522,9 @@ std::optional<ExerciseRow> exercise_of(std::string_view line, const RowFilter& f
       !parse_within(fields[8], 0.0, kMaxExerciseSeconds, fig.seconds) ||
       !parse_within(fields[9], 0.0, kMaxStrokesPerMinute, fig.gross_speed) ||
       !parse_within(fields[10], -kNetErrorPenalty * kMaxStrokesPerMinute, kMaxStrokesPerMinute,
-                    net) ||
-      !parse_within(fields[4], 0, 999, row.exercise))
+                    net))
     return std::nullopt;
-  row.day = *parse_day(fields[0]);
-  row.program = fields[2].substr(0, 8);
-  return row;
+  return fig;
 }
 
 // Adds one of the learner's key rows dated within the window; false when
@@ -513,21 +536,28 @@ bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std
     return false;
   const long day = *parse_day(fields[0]);
   if (day < filter.first_day || day > filter.last_day) return false;
+  const auto key = key_figures(fields);
+  if (!key) return false;
+  sums.add(key->ch, key->hits, key->misses, key->median);
+  sums.note_day(day);
+  return true;
+}
+
+// The figures of a key row's fields; none when one is past its bound.
+std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields) {
   const std::string ch = cp852::from_utf8(fields[5], '\0');
   const auto code = ch.size() == 1 ? static_cast<unsigned char>(ch[0]) : 0u;
   std::uint32_t hits = 0, misses = 0, ms = 0;
   // A control character is no key of an exercise, and no cell can show it.
   if (code < 0x20 || code == 0x7F || !parse_within(fields[6], 0u, kMaxKeyStrokes, hits) ||
       !parse_within(fields[7], 0u, kMaxKeyStrokes, misses))
-    return false;
+    return std::nullopt;
   std::optional<std::uint32_t> median;
   if (!fields[8].empty()) {
-    if (!parse_within(fields[8], 0u, kMaxKeyMs, ms)) return false;
+    if (!parse_within(fields[8], 0u, kMaxKeyMs, ms)) return std::nullopt;
     median = ms;
   }
-  sums.add(ch[0], hits, misses, median);
-  sums.note_day(day);
-  return true;
+  return KeyFigures{ch[0], hits, misses, median};
 }
 
 void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
@@ -634,6 +664,8 @@ std::string exercise_row(const HistoryStamp& stamp, const ExerciseFigures& f) {
   put_number(row, "%.1f", net_speed(f.strokes, f.errors, f.seconds));
   row += ',';
   put_field(row, cp852::to_utf8(f.file_name));
+  row += ',';
+  put_field(row, stamp.account);
   row += "\r\n";
   return row;
 }
@@ -644,6 +676,8 @@ std::string char_row(const HistoryStamp& stamp, const CharFigures& f) {
   put_field(row, cp852::to_utf8(std::string_view(&f.ch, 1)));
   row += ',' + std::to_string(f.hits) + ',' + std::to_string(f.misses) + ',';
   if (f.median_ms) row += std::to_string(*f.median_ms);
+  row += ',';
+  put_field(row, stamp.account);
   row += "\r\n";
   return row;
 }
@@ -741,6 +775,74 @@ std::vector<content::KeyScore> key_scores(const Progress& progress) {
 double miss_percent(const KeyProgress& key) {
   const auto strokes = key.hits + key.misses;
   return strokes == 0 ? 0.0 : key.misses * 100.0 / strokes;
+}
+
+platform::Date date_of_day(long day) {
+  return civil_from_days(day);
+}
+
+namespace {
+
+std::optional<int> parse_clock(std::string_view text) {
+  int h = 0, m = 0, s = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !parse_number(text.substr(0, 2), h) ||
+      !parse_number(text.substr(3, 2), m) || !parse_number(text.substr(6, 2), s) || h > 23 ||
+      m > 59 || s > 60)
+    return std::nullopt;
+  return h * 3600 + m * 60 + s;
+}
+
+bool split_row(std::string_view line, std::size_t columns, std::vector<std::string>& fields) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line.size() <= kMaxLine && split_fields(line, fields) && has_columns(fields, columns);
+}
+
+}  // namespace
+
+std::optional<ExerciseRecord> parse_exercise_row(std::string_view line,
+                                                 std::vector<std::string>& fields) {
+  if (!split_row(line, kExerciseColumns, fields)) return std::nullopt;
+  const auto day = parse_day(fields[0]);
+  const auto clock = parse_clock(fields[1]);
+  const auto figures = exercise_figures(fields);
+  ExerciseRecord r;
+  if (!day || !clock || !figures || !parse_within(fields[4], 0, 999, r.exercise))
+    return std::nullopt;
+  r.day = *day;
+  r.second_of_day = *clock;
+  r.work_mode = figures->work_mode;
+  r.strokes = figures->strokes;
+  r.errors = figures->errors;
+  r.seconds = figures->seconds;
+  r.gross_speed = figures->gross_speed;
+  r.program = std::move(fields[2]);
+  r.learner = std::move(fields[3]);
+  if (fields.size() > kExerciseColumns) r.account = std::move(fields[kExerciseColumns]);
+  return r;
+}
+
+std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::string>& fields) {
+  if (!split_row(line, kKeyColumns, fields)) return std::nullopt;
+  const auto day = parse_day(fields[0]);
+  const auto key = key_figures(fields);
+  if (!day || !key) return std::nullopt;
+  KeyRecord r;
+  r.day = *day;
+  r.ch = key->ch;
+  r.hits = key->hits;
+  r.misses = key->misses;
+  r.median_ms = key->median;
+  r.learner = std::move(fields[3]);
+  if (fields.size() > kKeyColumns) r.account = std::move(fields[kKeyColumns]);
+  return r;
+}
+
+bool is_history_header(std::string_view line) {
+  return line.starts_with("datum,ura,");
+}
+
+void put_csv_field(std::string& row, std::string_view utf8) {
+  put_field(row, utf8);
 }
 
 }  // namespace drux::stats

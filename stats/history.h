@@ -26,9 +26,9 @@ namespace drux::stats {
 inline constexpr std::string_view kExerciseHistoryName = "A:\\DRUXZGOD.CSV";
 inline constexpr std::string_view kKeyHistoryName = "A:\\DRUXTIPK.CSV";
 inline constexpr std::string_view kExerciseHistoryHeader =
-    "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka\r\n";
+    "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka,racun\r\n";
 inline constexpr std::string_view kKeyHistoryHeader =
-    "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n";
+    "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms,racun\r\n";
 inline constexpr int kNetErrorPenalty = 25;
 
 // What a row may hold and still be an exercise a person typed; a row past
@@ -56,6 +56,9 @@ struct HistoryStamp {
   std::string_view program;  // DRUX, DRUX2, MOLVKOR or MOLVA
   std::string learner;       // code page 852, as logged in
   int exercise = 0;          // the number shown to the learner
+  // The system account that ran the program (platform::account_name): the
+  // last column of both files, so that rows written before it stay valid.
+  std::string account;
 };
 
 // A completed exercise as its row on the statistics page shows it.
@@ -196,5 +199,48 @@ std::vector<content::KeyScore> key_scores(const Progress& progress);
 
 // Miss rate in percent; 0 without strokes.
 double miss_percent(const KeyProgress& key);
+
+// --- Rows one at a time, for readers of a whole class ----------------------
+
+// The date of a day_number.
+platform::Date date_of_day(long day);
+
+// A row of DRUXZGOD.CSV as read back, with or without the account column.
+struct ExerciseRecord {
+  long day = 0;
+  int second_of_day = 0;
+  std::string program;
+  std::string learner;  // UTF-8, as the file spells it
+  int exercise = 0;
+  int work_mode = 0;
+  int strokes = 0;
+  int errors = 0;
+  double seconds = 0;
+  double gross_speed = 0;
+  std::string account;  // empty in rows written before the column
+};
+
+// A row of DRUXTIPK.CSV as read back.
+struct KeyRecord {
+  long day = 0;
+  std::string learner;  // UTF-8, as the file spells it
+  char ch = ' ';        // code page 852
+  std::uint32_t hits = 0;
+  std::uint32_t misses = 0;
+  std::optional<std::uint32_t> median_ms;
+  std::string account;
+};
+
+// A line (without its line end) as the progress page reads it: nothing for
+// a malformed row. The caller tells the header apart (is_history_header).
+// `fields` is scratch space the caller keeps, so that a long file costs no
+// allocation per row.
+std::optional<ExerciseRecord> parse_exercise_row(std::string_view line,
+                                              std::vector<std::string>& fields);
+std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::string>& fields);
+bool is_history_header(std::string_view line);
+
+// Appends a UTF-8 text field to a CSV row as the record writes its fields.
+void put_csv_field(std::string& row, std::string_view utf8);
 
 }  // namespace drux::stats

@@ -34,7 +34,7 @@ struct ProgressView {
   double error_target = kDefaultErrorTarget;
   int speed_target = 0;
   NextStep next;
-  int streak_days = 0;
+  int streak_days = 0;  // negative: a page of no one learner
   int shown_exercise = 0;  // the exercise on screen, as numbered to the learner
 };
 

@@ -88,7 +88,7 @@ check_install() {
     return
   fi
   local program name
-  for program in drux drux2 molvkor molva; do
+  for program in drux drux2 molvkor molva drux-razred; do
     [[ -x $prefix/bin/$program ]] || e2e_fail "$s" "bin/$program not installed"
     [[ -s $prefix/share/man/man1/$program.1 ]] || e2e_fail "$s" "share/man/man1/$program.1 not installed"
     if command -v man >/dev/null 2>&1 && man -M "$prefix/share/man" -w 1 "$program" >/dev/null 2>&1; then

@@ -27,15 +27,18 @@ run() {
   flows_expect "$s" "no DRUXZGOD.CSV on drive A" flows_wait_file "$a/DRUXZGOD.CSV" || return
   local rows
   rows=$(tr -d '\r' <"$a/DRUXZGOD.CSV")
-  [[ $(sed -n 1p <<<"$rows") == "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka" ]] ||
+  [[ $(sed -n 1p <<<"$rows") == "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka,racun" ]] ||
     e2e_fail "$s" "DRUXZGOD.CSV header: $(sed -n 1p <<<"$rows")"
-  [[ $(sed -n 2p <<<"$rows") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2},[0-9]{2}:[0-9]{2}:[0-9]{2},DRUX,Ana,1,1,224,8,[0-9]+\.[0-9],[0-9]+\.[0-9],-?[0-9]+\.[0-9],$ ]] ||
+  [[ $(sed -n 2p <<<"$rows") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2},[0-9]{2}:[0-9]{2}:[0-9]{2},DRUX,Ana,1,1,224,8,[0-9]+\.[0-9],[0-9]+\.[0-9],-?[0-9]+\.[0-9],,$(id -un)$ ]] ||
     e2e_fail "$s" "DRUXZGOD.CSV row: $(sed -n 2p <<<"$rows")"
   rows=$(tr -d '\r' <"$a/DRUXTIPK.CSV" | cut -d, -f3-8)
   [[ $rows == *'DRUX,Ana,1," ",51,0'* ]] || e2e_fail "$s" "no row for the space: $rows"
   [[ $rows == *"DRUX,Ana,1,f,81,8"* ]] || e2e_fail "$s" "no row for f: $rows"
   [[ $rows == *"DRUX,Ana,1,j,81,0"* ]] || e2e_fail "$s" "no row for j: $rows"
   [[ $(wc -l <"$a/DRUXTIPK.CSV") == 4 ]] || e2e_fail "$s" "DRUXTIPK.CSV: $(cat "$a/DRUXTIPK.CSV")"
+  # The account that ran the program ends every key row too.
+  [[ $(tr -d '\r' <"$a/DRUXTIPK.CSV" | sed -n '2,$p' | grep -vc ",$(id -un)\$") == 0 ]] ||
+    e2e_fail "$s" "a key row without the account: $(cat "$a/DRUXTIPK.CSV")"
 
   e2e_key "$s" Enter
   flows_expect "$s" "no exercise 2" flows_wait_exercise "$s" 002 || return
@@ -43,9 +46,9 @@ run() {
   before=$(flows_snapshot "$s")
   flows_open_progress "$s" || return
   local red green
-  # The legend beside the space bar: green on row 10, red on row 12.
+  # The legend beside the space bar: green and red on its last row.
   red=$(flows_middle_bg "$s" 12 "▓ ▓")
-  green=$(flows_middle_bg "$s" 10 "░ ░")
+  green=$(flows_middle_bg "$s" 12 "░ ░")
   [[ $red != none && $green != none && $red != "$green" ]] ||
     e2e_fail "$s" "the legend's colours: red $red, green $green"
   [[ $(flows_middle_bg "$s" 7 "▓F▓") == "$red" ]] || e2e_fail "$s" "F is not red: $(e2e_row "$s" 7)"

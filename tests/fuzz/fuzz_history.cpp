@@ -15,9 +15,11 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "guide/progress_page.h"
+#include "platform/cp852.h"
 #include "platform/cp852_literal.h"
 #include "platform/headless.h"
 #include "stats/history.h"
@@ -65,9 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(drive->root / "DRUXTIPK.CSV",
              split == std::string_view::npos ? std::string_view{} : input.substr(split + 1));
 
-  const stats::ProgressQuery query{"Ana", true, {25, 12, 2026}};
-  const auto view =
-      stats::progress_view(stats::read_progress(stats::history_paths(drive->drives), query, {}));
+  const stats::ProgressQuery query{"Ana", true, {25, 12, 2026}, "DRUX"};
+  // A learner in the middle of the course, who has been taught every key of
+  // these lines.
+  static const std::vector<std::string> taught = {
+      cp852::from_utf8("asdf jklč qwer tzui opšđ yxcv bnm, .-+' 1234567890 žć \"!?()")};
+  stats::PageContext context;
+  context.program = "DRUX";
+  context.shown_exercise = 50;
+  context.taught = taught;
+  context.speed_target = 100;
+  const auto view = stats::progress_view(
+      stats::read_progress(stats::history_paths(drive->drives), query, {}), context);
   if (view.progress.recent.size() > static_cast<std::size_t>(stats::kRecentExercises))
     __builtin_trap();
   if (view.practice_keys.size() > 3) __builtin_trap();
@@ -82,14 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   const char side = "║"_cp.bytes[0];
   for (int row = 2; row <= 24; ++row) {
-    const bool rule = row == 14 || row == 23;
+    const bool rule = row == 13 || row == 23;
     if (cell(con, 1, row) != (rule ? "╠"_cp.bytes[0] : side) ||
         cell(con, 80, row) != (rule ? "╣"_cp.bytes[0] : side))
       __builtin_trap();
   }
-  for (int row = 15; row <= 22; ++row)
+  for (int row = 14; row <= 22; ++row)
     if (cell(con, 29, row) != side) __builtin_trap();
-  // The speed scale's figures end before the chart's axis.
-  if (cell(con, 36, 16) != "┤"_cp.bytes[0]) __builtin_trap();
+  // The scales' figures end before the charts' axes.
+  for (int row : {14, 15, 16, 17, 19, 20, 21, 22}) {
+    const char axis = cell(con, 36, row);
+    if (axis != "┤"_cp.bytes[0] && axis != "│"_cp.bytes[0] && axis != "┼"_cp.bytes[0])
+      __builtin_trap();
+  }
   return 0;
 }

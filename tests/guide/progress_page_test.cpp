@@ -99,12 +99,15 @@ TEST_F(Page, ColoursEachRatedKeyByItsEstimateAndShadesItForDisplaysWithoutColour
   // The legend shows every colour the caps take: the three bands beside the
   // space bar, and a home key's and another key's colours without an
   // estimate.
-  EXPECT_EQ(h.text(63, 10, 11), str("░ ░ pod 2 %"_cp));
-  EXPECT_EQ(h.text(63, 11, 12), str("▒ ▒ 2 do 6 %"_cp));
-  EXPECT_EQ(h.text(63, 12, 11), str("▓ ▓ nad 6 %"_cp));
-  EXPECT_EQ(h.attr(64, 10), 0x2F);
-  EXPECT_EQ(h.attr(64, 11), 0x6E);
-  EXPECT_EQ(h.attr(64, 12), 0x4F);
+  EXPECT_EQ(h.text(3, 12, 11), str("░ ░ pod 2 %"_cp));
+  EXPECT_EQ(h.text(62, 11, 12), str("▒ ▒ 2 do 6 %"_cp));
+  EXPECT_EQ(h.text(62, 12, 11), str("▓ ▓ nad 6 %"_cp));
+  EXPECT_EQ(h.attr(4, 12), 0x2F);
+  EXPECT_EQ(h.attr(63, 11), 0x6E);
+  EXPECT_EQ(h.attr(63, 12), 0x4F);
+  // The lower caps keep their last line above the legend.
+  EXPECT_EQ(h.text(63, 10, 5), str("└───┘"_cp));
+  EXPECT_EQ(h.text(9, 10, 5), str("└───┘"_cp));
   EXPECT_EQ(h.text(3, 11, 13), "     ni ocene");
   EXPECT_EQ(h.attr(3, 11), c.key);
   EXPECT_EQ(h.attr(5, 11), c.work);
@@ -119,7 +122,7 @@ TEST_F(Page, OnAMonochromeDisplayTheShadesAloneTellTheBands) {
   EXPECT_EQ(h.attr(25, 7), c.key);
   EXPECT_EQ(cap(18, 6), str("▒D▒"_cp));
   EXPECT_EQ(cap(42, 6), str("░J░"_cp));
-  EXPECT_EQ(h.text(63, 12, 3), str("▓ ▓"_cp));
+  EXPECT_EQ(h.text(62, 12, 3), str("▓ ▓"_cp));
 }
 
 TEST_F(Page, ListsTheWeakKeysWithEstimateTrendStrokesAndTime) {
@@ -301,7 +304,7 @@ TEST_F(Page, KeysMissedInAnExerciseShowRedOnTheKeyboardAndInThePractice) {
     if (i % 3 == 0) tally.count_miss('d', now += 300);
   }
   tally.count_miss('j', now += 300);
-  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12};
+  const stats::HistoryStamp stamp{{25, 12, 2026}, {14, 3, 27, 0}, "DRUX", "Ana", 12, ""};
   ASSERT_TRUE(stats::write_history(drives, stamp, {1, 135, 15, 30.0, 270.0, ""},
                                    stats::char_figures(tally)));
   const std::vector<std::string> taught = {"fff jjj ddd fjd"};

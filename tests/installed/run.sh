@@ -9,14 +9,14 @@ bin=${1:-/usr/bin}
 failed=0
 fail() { echo "FAIL [installed]: $*" >&2; failed=1; }
 
-for program in drux drux2 molvkor molva drux-vaje-preveri; do
+for program in drux drux2 molvkor molva drux-vaje-preveri drux-razred; do
   [[ -x $bin/$program ]] || fail "$bin/$program is not installed"
 done
 if [[ $bin == /usr/bin ]]; then
   for name in "$here"/../../data/ZVK/VAJE/*.TXT; do
     cmp -s "$name" "/usr/share/drux/ZVK/VAJE/${name##*/}" || fail "${name##*/} not in /usr/share/drux"
   done
-  for page in drux.1 drux2.1 molvkor.1 molva.1 drux-vaje-preveri.1 drux-vaje.5; do
+  for page in drux.1 drux2.1 molvkor.1 molva.1 drux-vaje-preveri.1 drux-razred.1 drux-vaje.5; do
     [[ -s /usr/share/man/man${page##*.}/$page.gz ]] || fail "manual page $page not installed"
   done
   # The face in menus and software centres, the documents, the school's
@@ -31,7 +31,7 @@ if [[ $bin == /usr/bin ]]; then
     fail "the README and the administrators' guide are not in /usr/share/doc/drux"
   [[ -d /etc/drux/vaje ]] || fail "no school folder /etc/drux/vaje"
   # No path of the machine that built the package.
-  for program in drux drux2 molvkor molva drux-vaje-preveri; do
+  for program in drux drux2 molvkor molva drux-vaje-preveri drux-razred; do
     if strings "$bin/$program" | grep -E '/(build|tmp|home|work)/' >&2; then
       fail "$program holds a build path"
     fi

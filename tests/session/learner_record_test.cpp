@@ -125,13 +125,14 @@ TEST_F(SessionHistory, ACompletedExerciseLeavesItsRowAndOneRowPerKey) {
   h.run_session();
   const auto exercises = rows_of(drive / "DRUXZGOD.CSV");
   ASSERT_EQ(exercises.size(), 2u);
-  EXPECT_EQ(exercises[0],
-            "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka");
+  EXPECT_EQ(
+      exercises[0],
+      "datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka,racun");
   EXPECT_EQ(exercises[1].substr(0, 40), "2026-12-25,14:03:27,MOLVKOR,Ana,1,1,11,2");
-  EXPECT_TRUE(exercises[1].ends_with(",VAJE1.TXT")) << exercises[1];
+  EXPECT_TRUE(exercises[1].ends_with(",VAJE1.TXT,")) << exercises[1];
   const auto keys = rows_of(drive / "DRUXTIPK.CSV");
   ASSERT_EQ(keys.size(), 3u);
-  EXPECT_EQ(keys[0], "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms");
+  EXPECT_EQ(keys[0], "datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms,racun");
   EXPECT_TRUE(keys[1].starts_with("2026-12-25,14:03:27,MOLVKOR,Ana,1,a,4,1,")) << keys[1];
   EXPECT_TRUE(keys[2].starts_with("2026-12-25,14:03:27,MOLVKOR,Ana,1,b,2,1,")) << keys[2];
   EXPECT_TRUE(h.backend.exit_notes().empty());

@@ -35,7 +35,7 @@ ROOT = HERE.parent.parent
 COURSES = "content/course*.txt"
 EXERCISE_SOURCES = "data/ZVK/VAJE/IZVOR"
 EXERCISE_FILES = "data/ZVK/VAJE"
-MESSAGE_DIRS = ["console", "session", "stats", "guide", "content", "programs", "platform"]
+MESSAGE_DIRS = ["console", "session", "stats", "guide", "content", "programs", "platform", "class"]
 
 # The learner sees the second course's exercises as 201 to 336; reports give
 # both numbers so either the file or the screen leads to the line.

@@ -45,8 +45,9 @@ void write_all(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-HistoryStamp stamp(std::string learner = "Ana", int exercise = 12) {
-  return {{25, 12, 2026}, {14, 3, 27, 55}, "DRUX", std::move(learner), exercise};
+HistoryStamp stamp(std::string learner = "Ana", int exercise = 12, std::string account = "") {
+  return {{25, 12, 2026},     {14, 3, 27, 55}, "DRUX",
+          std::move(learner), exercise,        std::move(account)};
 }
 
 TEST(HistoryRows, ExerciseRowCarriesTheStatisticsPageFigures) {
@@ -60,20 +61,28 @@ TEST(HistoryRows, ExerciseRowCarriesTheStatisticsPageFigures) {
       {"a course exercise: no file name",
        stamp(),
        {1, 150, 2, 30.0, 300.0, ""},
-       "2026-12-25,14:03:27,DRUX,Ana,12,1,150,2,30.0,300.0,200.0,\r\n"},
+       "2026-12-25,14:03:27,DRUX,Ana,12,1,150,2,30.0,300.0,200.0,,\r\n"},
+      {"the account that ran the program last",
+       stamp("Ana", 12, "ana"),
+       {1, 150, 2, 30.0, 300.0, ""},
+       "2026-12-25,14:03:27,DRUX,Ana,12,1,150,2,30.0,300.0,200.0,,ana\r\n"},
+      {"an account a spreadsheet would take for a formula, as text",
+       stamp("Ana", 12, "-x"),
+       {1, 150, 2, 30.0, 300.0, ""},
+       "2026-12-25,14:03:27,DRUX,Ana,12,1,150,2,30.0,300.0,200.0,,\"'-x\"\r\n"},
       {"net speed below zero, one decimal everywhere",
-       {{1, 2, 2027}, {9, 5, 7, 0}, "MOLVKOR", "Ana", 3},
+       {{1, 2, 2027}, {9, 5, 7, 0}, "MOLVKOR", "Ana", 3, ""},
        {6, 10, 1, 60.04, 9.99, "VAJE1.TXT"},
-       "2027-02-01,09:05:07,MOLVKOR,Ana,3,6,10,1,60.0,10.0,-15.0,VAJE1.TXT\r\n"},
+       "2027-02-01,09:05:07,MOLVKOR,Ana,3,6,10,1,60.0,10.0,-15.0,VAJE1.TXT,\r\n"},
       {"names in UTF-8, quoted where they hold a blank, comma or quote",
-       {{25, 12, 2026}, {14, 3, 27, 0}, "MOLVA", str("Žan \"Čuk\", 3.a"_cp), 7},
+       {{25, 12, 2026}, {14, 3, 27, 0}, "MOLVA", str("Žan \"Čuk\", 3.a"_cp), 7, ""},
        {2, 60, 0, 0.0, 0.0, str("MOJE VAJE,Š.TXT"_cp)},
        "2026-12-25,14:03:27,MOLVA,\"Žan \"\"Čuk\"\", 3.a\",7,2,60,0,0.0,0.0,0.0,"
-       "\"MOJE VAJE,Š.TXT\"\r\n"},
+       "\"MOJE VAJE,Š.TXT\",\r\n"},
       {"a skipped login keeps its name",
        stamp(str("* neprijavljen uporabnik *"_cp), 201),
        {5, 1, 0, 1.0, 60.0, ""},
-       "2026-12-25,14:03:27,DRUX,\"* neprijavljen uporabnik *\",201,5,1,0,1.0,60.0,60.0,\r\n"},
+       "2026-12-25,14:03:27,DRUX,\"* neprijavljen uporabnik *\",201,5,1,0,1.0,60.0,60.0,,\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +103,9 @@ TEST(HistoryRows, CharacterRowQuotesABlankACommaAndAQuote) {
       {{small_c, 0, 5, std::nullopt}, "č,0,5,"}, {{guillemet, 1, 0, 7}, "»,1,0,7"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(char_row(stamp(), c.figures), "2026-12-25,14:03:27,DRUX,Ana,12," + c.tail + "\r\n");
+    EXPECT_EQ(char_row(stamp(), c.figures), "2026-12-25,14:03:27,DRUX,Ana,12," + c.tail + ",\r\n");
+  EXPECT_EQ(char_row(stamp("Ana", 12, "ana"), {'f', 40, 2, 180}),
+            "2026-12-25,14:03:27,DRUX,Ana,12,f,40,2,180,ana\r\n");
 }
 
 TEST(HistoryRows, CharFiguresListWhatTheTallySawInCodeOrder) {
@@ -194,7 +205,7 @@ TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesT
     ASSERT_TRUE(row.ends_with("\r\n"));
     // In this row the learner and the file name are the text cells.
     const auto cells = spreadsheet_cells(row.substr(0, row.size() - 2));
-    ASSERT_EQ(cells.size(), 12u);
+    ASSERT_EQ(cells.size(), 13u);  // the account last, empty here
     for (std::size_t text : {2u, 3u, 11u}) {
       EXPECT_FALSE(cells[text].formula) << text;
       if (text != 2) {
@@ -204,7 +215,7 @@ TEST_F(HistoryFiles, NamesThatWouldBeFormulasAreTextInASpreadsheetAndThemselvesT
     for (const auto& k : keys) {
       const std::string key_row = char_row(who, k);
       const auto key_cells = spreadsheet_cells(key_row.substr(0, key_row.size() - 2));
-      ASSERT_EQ(key_cells.size(), 9u);
+      ASSERT_EQ(key_cells.size(), 10u);
       EXPECT_FALSE(key_cells[3].formula);
       EXPECT_FALSE(key_cells[5].formula);
       EXPECT_EQ(key_cells[5].shown, std::string(1, k.ch));
@@ -289,9 +300,9 @@ TEST_F(HistoryFiles, AFileSavedWithoutItsLastLineEndKeepsItsRowAndTheNewOne) {
   ASSERT_TRUE(write_history(d, stamp(), {1, 33, 3, 10.0, 198.0, ""}, {{'k', 7, 1, 210}}));
   EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"),
             std::string(kExerciseHistoryHeader) + old_exercise + "\r\n" +
-                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,\r\n");
+                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,,\r\n");
   EXPECT_EQ(read_all(root / "DRUXTIPK.CSV"), std::string(kKeyHistoryHeader) + old_key + "\r\n" +
-                                                 "2026-12-25,14:03:27,DRUX,Ana,12,k,7,1,210\r\n");
+                                                 "2026-12-25,14:03:27,DRUX,Ana,12,k,7,1,210,\r\n");
   const auto p = read_progress(history_paths(d), query(), {});
   EXPECT_EQ(p.recent.size(), 2u);
   EXPECT_EQ(p.keys['k'].hits, 27u);
@@ -365,8 +376,8 @@ TEST(HistoryOnAFullDisk, CostsOnlyTheRowThatDidNotFitAndTheNextExerciseIsWhole) 
   const std::string exercises = both.substr(0, split), keys = both.substr(split + 1);
   expect_whole_rows(exercises, kExerciseHistoryHeader);
   expect_whole_rows(keys, kKeyHistoryHeader);
-  EXPECT_TRUE(exercises.ends_with(",DRUX,Ana,14,1,30,1,10.0,180.0,30.0,\r\n"));
-  EXPECT_TRUE(keys.ends_with(",DRUX,Ana,14,z,10,1,150\r\n"));
+  EXPECT_TRUE(exercises.ends_with(",DRUX,Ana,14,1,30,1,10.0,180.0,30.0,,\r\n"));
+  EXPECT_TRUE(keys.ends_with(",DRUX,Ana,14,z,10,1,150,\r\n"));
 }
 
 TEST_F(HistoryFiles, TwentyLearnersFinishingTheirFirstExerciseAtOnceLeaveOneHeader) {
@@ -443,11 +454,12 @@ TEST_F(HistoryFiles, WritesBothFilesOnTheLearnersDrive) {
   ASSERT_TRUE(write_history(d, stamp("Ana", 13), {3, 31, 0, 10.0, 186.0, ""}, {}));
   EXPECT_EQ(read_all(root / "DRUXZGOD.CSV"),
             std::string(kExerciseHistoryHeader) +
-                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,\r\n"
-                "2026-12-25,14:03:27,DRUX,Ana,13,3,31,0,10.0,186.0,186.0,\r\n");
-  EXPECT_EQ(read_all(root / "DRUXTIPK.CSV"), std::string(kKeyHistoryHeader) +
-                                                 "2026-12-25,14:03:27,DRUX,Ana,12,\" \",20,1,90\r\n"
-                                                 "2026-12-25,14:03:27,DRUX,Ana,12,f,10,2,210\r\n");
+                "2026-12-25,14:03:27,DRUX,Ana,12,1,33,3,10.0,198.0,-252.0,,\r\n"
+                "2026-12-25,14:03:27,DRUX,Ana,13,3,31,0,10.0,186.0,186.0,,\r\n");
+  EXPECT_EQ(read_all(root / "DRUXTIPK.CSV"),
+            std::string(kKeyHistoryHeader) +
+                "2026-12-25,14:03:27,DRUX,Ana,12,\" \",20,1,90,\r\n"
+                "2026-12-25,14:03:27,DRUX,Ana,12,f,10,2,210,\r\n");
 }
 
 // --- Reading back ------------------------------------------------------------
