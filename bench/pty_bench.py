@@ -820,31 +820,45 @@ def gtypist_run(blocks, quiet, cwd):
 # The progress page over a record of many rows.
 
 
+# A class of 20 sharing drive A, 15 000 key rows a day (500 exercises of 30
+# keys): the rate the record was built for.
+ROWS_A_DAY = 15000
+CLASS = 20
+
+
 def write_record(drive_a, rows, today):
-    """DRUXTIPK.CSV with `rows` rows of LEARNER's last days, and one row in
-    DRUXZGOD.CSV for every 30 of them (an exercise expects about so many
-    characters)."""
+    """DRUXTIPK.CSV with `rows` rows in the order the programs append them,
+    the newest today, ROWS_A_DAY a day, every CLASS-th exercise LEARNER's;
+    and one row in DRUXZGOD.CSV for every 30 key rows."""
     chars = "asdfjklčšžghqwertzuiopć đyxcvbnm,.-"
     keys_path = os.path.join(drive_a, "DRUXTIPK.CSV")
-    with open(keys_path, "w", encoding="utf-8", newline="") as f:
-        f.write("datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n")
-        block = []
-        for i in range(min(rows, 3000)):
-            day = today - datetime.timedelta(days=i % 28)
-            ch = chars[i % len(chars)]
-            ch = f'"{ch}"' if ch in ' ,"' else ch
-            block.append(f"{day.isoformat()},10:{i % 60:02d}:00,DRUX,{LEARNER},{1 + i % 200},"
-                         f"{ch},{10 + i % 7},{i % 3},{150 + i % 90}\r\n")
-        text = "".join(block)
-        for _ in range(rows // len(block) if block else 0):
-            f.write(text)
-        f.write("".join(block[: rows % len(block)] if block else []))
-    with open(os.path.join(drive_a, "DRUXZGOD.CSV"), "w", encoding="utf-8", newline="") as f:
-        f.write("datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,datoteka\r\n")
-        for i in range(rows // 30):
-            day = today - datetime.timedelta(days=(i // 100) % 28)
-            f.write(f"{day.isoformat()},10:00:00,DRUX,{LEARNER},{1 + i % 200},1,300,{i % 9},"
-                    f"60.0,300.0,{300 - 25 * (i % 9):.1f},\r\n")
+    days = (rows + ROWS_A_DAY - 1) // ROWS_A_DAY
+    with open(keys_path, "w", encoding="utf-8", newline="") as keys, \
+            open(os.path.join(drive_a, "DRUXZGOD.CSV"), "w", encoding="utf-8", newline="") as ex:
+        keys.write("datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n")
+        ex.write("datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,"
+                 "datoteka\r\n")
+        # One day's rows differ only in their date: made once, dated for each day.
+        day_keys, day_ex = [], []
+        for e in range(ROWS_A_DAY // 30):
+            who = LEARNER if e % CLASS == 0 else f"U{e % CLASS:02d}"
+            when = f"{8 + e * 8 // (ROWS_A_DAY // 30):02d}:{e % 60:02d}:00"
+            day_ex.append(f",{when},DRUX,{who},{1 + e % 200},1,300,{e % 9},60.0,300.0,"
+                          f"{300 - 25 * (e % 9):.1f},\r\n")
+            for k in range(30):
+                ch = chars[(e + k) % len(chars)]
+                ch = f'"{ch}"' if ch in ' ,"' else ch
+                day_keys.append(f",{when},DRUX,{who},{1 + e % 200},{ch},{10 + k % 7},{k % 3},"
+                                f"{150 + (e + k) % 90}\r\n")
+        left = rows
+        for d in range(days):
+            date = (today - datetime.timedelta(days=days - 1 - d)).isoformat()
+            # The oldest day is the partial one, so that today is whole.
+            n = left - ROWS_A_DAY * (days - 1 - d)
+            n, left = min(n, ROWS_A_DAY), left - min(n, ROWS_A_DAY)
+            first = ROWS_A_DAY - n
+            keys.write("".join(date + r for r in day_keys[first:]))
+            ex.write("".join(date + r for r in day_ex[(first + 29) // 30:]))
     return os.path.getsize(keys_path)
 
 
@@ -1250,8 +1264,10 @@ def write_results(path, res, engine_json):
                       "(drux: the title, GNU Typist: its first speed test); memory is read at "
                       "the end of the typing run.", ""]
         if title.startswith("## The progress"):
-            lines += [f"Rows of {LEARNER}'s last 28 days in DRUXTIPK.CSV, and one row in "
-                      "DRUXZGOD.CSV for every 30 of them; timed from the F11 key until the "
+            lines += [f"DRUXTIPK.CSV as a class of {CLASS} on one drive A fills it, "
+                      f"{ROWS_A_DAY} key rows a day in the order they are appended, the newest "
+                      f"today, {LEARNER} (who opens the page) one of them; one row in "
+                      "DRUXZGOD.CSV for every 30 key rows. Timed from the F11 key until the "
                       "page's output went quiet.", ""]
     for note in res.get("notes", [])[:20]:
         lines.append(f"- note: {note}")

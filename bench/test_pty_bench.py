@@ -126,21 +126,24 @@ class GtypistTest(unittest.TestCase):
 
 
 class RecordTest(unittest.TestCase):
-    def test_rows_of_the_learner_in_the_last_days(self):
+    def test_rows_in_time_order_the_newest_today(self):
         import datetime
         today = datetime.date(2027, 1, 4)
         with tempfile.TemporaryDirectory() as work:
-            pb.write_record(work, 7001, today)
+            pb.write_record(work, 2 * pb.ROWS_A_DAY + 4500, today)
             with open(os.path.join(work, "DRUXTIPK.CSV"), encoding="utf-8", newline="") as f:
                 rows = f.read().split("\r\n")[1:-1]
             with open(os.path.join(work, "DRUXZGOD.CSV"), encoding="utf-8", newline="") as f:
                 exercises = f.read().split("\r\n")[1:-1]
-        self.assertEqual(len(rows), 7001)
-        self.assertEqual(len(exercises), 7001 // 30)
-        days = {r.split(",")[0] for r in rows}
-        self.assertEqual(min(days), "2026-12-08")
-        self.assertEqual(max(days), "2027-01-04")
-        self.assertTrue(all(r.split(",")[3] == pb.LEARNER for r in rows))
+        self.assertEqual(len(rows), 2 * pb.ROWS_A_DAY + 4500)
+        self.assertEqual(len(exercises), len(rows) // 30)
+        dates = [r.split(",")[0] for r in rows]
+        self.assertEqual(dates, sorted(dates))
+        self.assertEqual(dates.count("2027-01-02"), 4500)
+        self.assertEqual(dates.count("2027-01-04"), pb.ROWS_A_DAY)
+        learners = {r.split(",")[3] for r in rows}
+        self.assertEqual(len(learners), pb.CLASS)
+        self.assertIn(pb.LEARNER, learners)
         self.assertIn('"' + " " + '"', {r.split(",")[5] for r in rows})  # a quoted blank
 
 
