@@ -885,8 +885,10 @@ def progress_page(program, rows, quiet, cwd, log):
         first = got[1]
         if child.wait_for(PROGRESS_TEXT, 600.0) is None:
             raise Failure(f"no progress page over {rows} rows:\n" + child.term.dump())
-        child.settle(quiet, 0.0)
         done = time.perf_counter_ns()
+        # The page is whole at its last byte, not at the quiet after it.
+        while (more := child.read(quiet)) is not None:
+            done = more[1]
         cost = Sample(child.pid).minus(before)
         peak = vmhwm_kib(child.pid)
         child.write(b" ")
@@ -1267,8 +1269,8 @@ def write_results(path, res, engine_json):
             lines += [f"DRUXTIPK.CSV as a class of {CLASS} on one drive A fills it, "
                       f"{ROWS_A_DAY} key rows a day in the order they are appended, the newest "
                       f"today, {LEARNER} (who opens the page) one of them; one row in "
-                      "DRUXZGOD.CSV for every 30 key rows. Timed from the F11 key until the "
-                      "page's output went quiet.", ""]
+                      "DRUXZGOD.CSV for every 30 key rows. Timed from the F11 key to the "
+                      "page's first and last byte.", ""]
     for note in res.get("notes", [])[:20]:
         lines.append(f"- note: {note}")
     if res.get("notes"):
