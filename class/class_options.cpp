@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "class/class_options.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "stats/history.h"
@@ -85,6 +86,10 @@ Parsed parse_options(const std::vector<std::string>& args) {
   }
   if (o.from && o.days)
     p.error = "--od in --dni skupaj ne gresta";
+  else if (o.from && o.to && *o.from > *o.to)
+    // Reversed, the period is empty and the screen would say the folders
+    // hold no record at all.
+    p.error = "datum pri --od je kasnejši od datuma pri --do";
   else if (o.folders.empty() && !o.help && !o.version)
     p.error = "navedi vsaj eno mapo";
   return p;
@@ -107,6 +112,13 @@ bool inside_any(const std::filesystem::path& file,
     if (!relative.empty() && *relative.begin() != "..") return true;
   }
   return false;
+}
+
+bool names_a_record(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The record's names without the drive: "A:\\".
+  return name == stats::kExerciseHistoryName.substr(3) || name == stats::kKeyHistoryName.substr(3);
 }
 
 std::string help_text() {

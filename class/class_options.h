@@ -39,6 +39,11 @@ std::optional<long> parse_date(std::string_view text);
 bool inside_any(const std::filesystem::path& file,
                 const std::vector<std::filesystem::path>& folders);
 
+// Whether `file` is named as a learner's record is (DRUXZGOD.CSV or
+// DRUXTIPK.CSV, in any case): a report there would replace a record of a
+// folder not given.
+bool names_a_record(const std::filesystem::path& file);
+
 std::string help_text();
 std::string version_text();
 

@@ -47,13 +47,13 @@ std::string iso_date(long day) {
   return buffer;
 }
 
-// A cell of the reports: the screen's text but for the date, which the
-// reports give whole.
+// A cell of the reports: the screen's text but for the date and the
+// figures, which the reports give whole.
 std::string report_cell(const stats::LearnerSummary& l, Column c) {
   if (c == Column::last) return iso_date(l.last_day);
   if (c == Column::name) return utf8(l.name);
   if (c == Column::weak) return utf8(l.weak_keys);
-  return utf8(cell_text(l, c));
+  return utf8(cell_text(l, c, kReportCellWidth));
 }
 
 const char* kStyle = R"(
@@ -199,9 +199,16 @@ std::string keyboard(const stats::ClassSummary& summary) {
   return s;
 }
 
+// Text from the learners' files and folders as the screen shows it: a
+// control character as its glyph, so that no report and no note on the
+// teacher's terminal carries a command to it.
+std::string shown(std::string_view utf8_text) {
+  return cp852::to_utf8(cp852::from_utf8(utf8_text, '?'));
+}
+
 std::string learner_label(const stats::LearnerSummary& l) {
   std::string label = l.name.empty() ? std::string("(brez imena)") : utf8(l.name);
-  if (!l.account.empty()) label += " (" + l.account + ")";
+  if (!l.account.empty()) label += " (" + shown(l.account) + ")";
   return label;
 }
 
@@ -217,10 +224,10 @@ std::vector<std::string> report_notes(const stats::ClassSummary& summary) {
              ? " (naštetih je prvih " + std::to_string(summary.malformed_rows.size()) + ")"
              : std::string()));
     for (const auto& b : summary.malformed_rows)
-      notes.push_back("  " + b.file.string() + ", vrstica " + std::to_string(b.line));
+      notes.push_back("  " + shown(b.file.string()) + ", vrstica " + std::to_string(b.line));
   }
   for (const auto& u : summary.unreadable)
-    notes.push_back("Ne morem brati: " + u.path.string() + " (" + u.reason + ")");
+    notes.push_back("Ne morem brati: " + shown(u.path.string()) + " (" + u.reason + ")");
   for (const auto& d : summary.duplicates)
     notes.push_back("Morda isti učenec: " + learner_label(summary.learners[d.a]) + " in " +
                     learner_label(summary.learners[d.b]));
@@ -247,7 +254,7 @@ std::string html_report(const stats::ClassSummary& summary, const ReportContext&
       r += "<td" + (klass.empty() ? std::string() : " class=\"" + klass + "\"") + ">" +
            escaped(report_cell(l, spec.column)) + "</td>";
     }
-    r += "<td>" + escaped(l.account) + "</td></tr>\n";
+    r += "<td>" + escaped(shown(l.account)) + "</td></tr>\n";
     return r;
   };
   for (const auto& l : summary.learners) h += row(l, "ucenec");
@@ -270,22 +277,31 @@ std::string html_report(const stats::ClassSummary& summary, const ReportContext&
 
 std::string csv_report(const stats::ClassSummary& summary) {
   std::string out;
-  const auto line = [&](const std::vector<std::string>& cells) {
+  // Figures are the program's own and go in bare, so that a change of
+  // -1.5 stays a number the spreadsheet can sort; text is guarded.
+  const auto line = [&](const std::vector<std::string>& cells, const std::vector<bool>& figures) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i > 0) out += ',';
-      stats::put_csv_field(out, cells[i]);
+      if (i < figures.size() && figures[i])
+        out += cells[i];
+      else
+        stats::put_csv_field(out, cells[i]);
     }
     out += "\r\n";
   };
   std::vector<std::string> heading;
-  for (const auto& spec : columns()) heading.push_back(utf8(spec.title));
+  std::vector<bool> figures;
+  for (const auto& spec : columns()) {
+    heading.push_back(utf8(spec.title));
+    figures.push_back(spec.right);
+  }
   heading.push_back("Račun");
-  line(heading);
+  line(heading, {});
   const auto row = [&](const stats::LearnerSummary& l) {
     std::vector<std::string> cells;
     for (const auto& spec : columns()) cells.push_back(report_cell(l, spec.column));
-    cells.push_back(l.account);
-    line(cells);
+    cells.push_back(shown(l.account));
+    line(cells, figures);
   };
   for (const auto& l : summary.learners) row(l);
   row(class_row(summary));

@@ -6,6 +6,7 @@
 
 #include "console/attributes.h"
 #include "console/console.h"
+#include "content/counted.h"
 #include "content/exercise_set.h"
 #include "guide/progress_page.h"
 #include "platform/cp852.h"
@@ -199,8 +200,9 @@ void draw_class_screen(Console& con, const stats::ClassSummary& summary,
                        const std::vector<std::filesystem::path>& roots, const ScreenState& state) {
   draw_frame(con);
   char title[48];
-  std::snprintf(title, sizeof title, " RAZRED: %zu %s ", summary.learners.size(),
-                summary.learners.size() == 1 ? "učenec"_cp.c_str() : "učencev"_cp.c_str());
+  const std::string learners(content::counted(static_cast<long>(summary.learners.size()),
+                                              "učenec"_cp, "učenca"_cp, "učenci"_cp, "učencev"_cp));
+  std::snprintf(title, sizeof title, " RAZRED: %zu %s ", summary.learners.size(), learners.c_str());
   const std::string_view t = title;
   put_at(con, 41 - static_cast<int>(t.size()) / 2, 1, kTitleAttribute, t);
   draw_headings(con, state);

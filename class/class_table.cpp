@@ -28,6 +28,8 @@ std::string clipped(const char* format, double value, int width) {
   std::string text = std::string_view(format) == "%.0f" ? std::to_string(std::lround(value))
                                                         : figure(format, value);
   if (static_cast<int>(text.size()) <= width) return text;
+  // 12.5 % of errors in three cells is 13, not 999.
+  if (std::string_view(format) != "%.0f") return clipped("%.0f", value, width);
   return std::string(static_cast<std::size_t>(width), '9');
 }
 
@@ -36,6 +38,8 @@ std::string change(std::optional<double> value, const char* format, int width) {
   std::string text = figure(format, *value);
   if (text == figure(format, 0.0) || text == figure(format, -0.0)) return "0";
   if (*value > 0) text = "+" + text;
+  if (static_cast<int>(text.size()) > width && std::string_view(format) != "%.0f")
+    return change(value, "%.0f", width);
   if (static_cast<int>(text.size()) > width)
     return *value > 0 ? "+" + std::string(static_cast<std::size_t>(width - 1), '9')
                       : "-" + std::string(static_cast<std::size_t>(width - 1), '9');
@@ -108,7 +112,10 @@ std::string short_date(long day) {
 }
 
 std::string cell_text(const LearnerSummary& l, Column c) {
-  const int width = columns()[static_cast<std::size_t>(c)].width;
+  return cell_text(l, c, columns()[static_cast<std::size_t>(c)].width);
+}
+
+std::string cell_text(const LearnerSummary& l, Column c, int width) {
   const auto whole = [&](double v) { return clipped("%.0f", v, width); };
   const auto furthest = [&](int v) { return v == 0 ? std::string() : whole(v); };
   switch (c) {

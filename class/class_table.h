@@ -45,6 +45,9 @@ const std::array<ColumnSpec, kColumns>& columns();
 // The text of a learner's cell on the screen, code page 852, at most the
 // column's width.
 std::string cell_text(const stats::LearnerSummary& learner, Column column);
+// The same in `width` cells: the reports, which have room for every figure.
+std::string cell_text(const stats::LearnerSummary& learner, Column column, int width);
+inline constexpr int kReportCellWidth = 24;
 
 // The class row: totals of the minutes, medians of the rest, how many meet
 // the target, and the keys most learners find weak.

@@ -27,8 +27,15 @@ void say(const std::string& utf8_text) {
 }
 
 bool write_file(const std::filesystem::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Not blocking: a FIFO nobody reads is told at once, not waited on.
+  const int fd = ::open(file.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -67,6 +74,9 @@ int main(int argc, char** argv) {
   for (const auto& report : {o.html, o.csv})
     if (report && classroom::inside_any(*report, o.folders)) {
       say("drux-razred: v mape učencev ne pišem: " + report->string() + "\n");
+      return 2;
+    } else if (report && classroom::names_a_record(*report)) {
+      say("drux-razred: zapisa učenca ne prepišem: " + report->string() + "\n");
       return 2;
     }
   stats::ClassOptions options;

@@ -348,8 +348,11 @@ void draw_weakest(Console& con, const ProgressView& view) {
       con.put_string(figures);
     }
   }
-  put_at(con, kPanelLeft, kTargetRow, page,
-         "Cilj: manj kot " + percent_sign(view.error_target) + " napak");
+  // A teacher's target with a decimal would run over the divider.
+  std::string target = "Cilj: manj kot " + percent_sign(view.error_target) + " napak";
+  if (static_cast<int>(target.size()) > kPanelDivider - kPanelLeft)
+    target = "Cilj: pod " + percent_sign(view.error_target) + " napak";
+  put_at(con, kPanelLeft, kTargetRow, page, target);
   if (view.streak_days < 0) return;  // no one learner's page
   char streak[32];
   // The record is read back only so far: a longer streak is at least that.

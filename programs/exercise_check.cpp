@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "content/counted.h"
 #include "content/exercise_file_reader.h"
 #include "content/exercise_set.h"
 #include "platform/charset.h"
@@ -59,6 +60,11 @@ std::string format(const char* pattern, long a, long b = 0) {
   char text[160];
   std::snprintf(text, sizeof text, pattern, a, b);
   return text;
+}
+
+// "napove 1 vajo, 2 vaji, 3 vaje, 5 vaj".
+std::string exercises_word(long n) {
+  return std::string(content::counted(n, "vajo", "vaji", "vaje", "vaj"));
 }
 
 bool draws_a_keyboard(long stage) {
@@ -164,8 +170,8 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
     if (r >= rows.size()) {
       faults.push_back(
           {all.back().number,
-           format("datoteka se konča pred %ld. vajo, glava pa napove %ld vaj"_cp.c_str(), i,
-                  *count)});
+           format("datoteka se konča pred %ld. vajo, glava pa napove %ld "_cp.c_str(), i, *count) +
+               exercises_word(*count)});
       return sorted();
     }
     if (same_stage) {
@@ -197,8 +203,9 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
       if (r >= rows.size()) {
         faults.push_back(
             {all.back().number,
-             format("datoteka se konča sredi %ld. vaje, glava pa napove %ld vaj"_cp.c_str(), i,
-                    *count)});
+             format("datoteka se konča sredi %ld. vaje, glava pa napove %ld "_cp.c_str(), i,
+                    *count) +
+                 exercises_word(*count)});
         return sorted();
       }
       const Line& text = *rows[r++];
@@ -206,19 +213,27 @@ std::vector<FileFault> check_exercise_file(std::string_view bytes) {
       std::string stored(trimmed_left(text.text));
       if (stored.size() > kTextWidth) {
         faults.push_back(
-            {text.number, format("vrstica ima %ld znakov, program pokaže le prvih 77"_cp.c_str(),
-                                 static_cast<long>(stored.size()))});
+            {text.number, format("vrstica ima %ld ", static_cast<long>(stored.size())) +
+                              std::string(content::counted(static_cast<long>(stored.size()), "znak",
+                                                           "znaka", "znake", "znakov")) +
+                              std::string(", program pokaže le prvih 77"_cp)});
         stored.resize(kTextWidth);
       }
       std::replace(stored.begin(), stored.end(), '\0', ' ');
       ex.stored[l] = std::move(stored);
     }
   }
-  if (r < rows.size())
-    faults.push_back({rows[r]->number,
-                      format("za %ld. vajo, zadnjo, ki jo glava napove, je še %ld vrstic; program "
-                             "jih ne prebere"_cp.c_str(),
-                             n, static_cast<long>(rows.size() - r))});
+  if (r < rows.size()) {
+    const auto left = static_cast<long>(rows.size() - r);
+    faults.push_back(
+        {rows[r]->number,
+         format("za %ld. vajo, zadnjo, ki jo glava napove, "_cp.c_str(), n) +
+             std::string(content::counted(left, "je", "sta", "so", "je")) + std::string(" še "_cp) +
+             std::to_string(left) + " " +
+             std::string(content::counted(left, "vrstica", "vrstici", "vrstice", "vrstic")) +
+             "; program " + std::string(content::counted(left, "je", "ju", "jih", "jih")) +
+             " ne prebere"});
+  }
 
   // The programs' reader over the same bytes must store what the lines say.
   content::ExerciseSet set = content::placeholder_set();

@@ -85,16 +85,21 @@ class Lines {
 };
 
 // One key's recent observations, oldest first, and how many strokes it had
-// in all.
+// in all. A row older than those kept (a learner's rows in two folders, a
+// file sorted newest first) goes in at its time, so the newest are kept.
 struct KeyTrack {
   std::vector<KeyObservation> kept;
+  std::vector<std::int64_t> times;  // of `kept`, seconds since day 0
   std::size_t first = 0;
   double kept_strokes = 0;
   std::uint64_t strokes = 0;
 
-  void add(const KeyObservation& o) {
+  void add(const KeyObservation& o, std::int64_t when) {
     const double n = static_cast<double>(o.hits) + o.misses;
-    kept.push_back(o);
+    const auto at =
+        std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(first), times.end(), when);
+    kept.insert(kept.begin() + (at - times.begin()), o);
+    times.insert(at, when);
     kept_strokes += n;
     strokes += o.hits + std::uint64_t{o.misses};
     for (;;) {
@@ -106,6 +111,7 @@ struct KeyTrack {
     }
     if (first > 64 && first * 2 > kept.size()) {
       kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(first));
+      times.erase(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(first));
       first = 0;
     }
   }
@@ -230,7 +236,8 @@ struct Reader {
     }
     const auto k = static_cast<unsigned char>(content::key_of(r.ch));
     if (!l.keys) l.keys = std::make_unique<std::array<KeyTrack, 256>>();
-    (*l.keys)[k].add({r.hits, r.misses, r.median_ms});
+    (*l.keys)[k].add({r.hits, r.misses, r.median_ms},
+                     std::int64_t{r.day} * 86400 + r.second_of_day);
     auto& c = out.keys[k];
     c.hits += r.hits;
     c.misses += r.misses;

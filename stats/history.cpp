@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include "platform/cp852.h"
 #include "platform/files.h"
@@ -76,6 +77,7 @@ constexpr std::size_t kMaxFields = 16;
 // Read from the end backwards a block at a time, as much as one read of
 // the forward stream took.
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::int64_t kSecondsPerDay = 86400;
 // The columns of the two files; a later version may add one at the end,
 // which this one does not read.
 constexpr std::size_t kExerciseColumns = 12;
@@ -319,6 +321,15 @@ long days_from_civil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
+std::optional<int> parse_clock(std::string_view text) {
+  int h = 0, m = 0, s = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !parse_number(text.substr(0, 2), h) ||
+      !parse_number(text.substr(3, 2), m) || !parse_number(text.substr(6, 2), s) || h > 23 ||
+      m > 59 || s > 60)
+    return std::nullopt;
+  return h * 3600 + m * 60 + s;
+}
+
 std::optional<long> parse_day(std::string_view text) {
   int y = 0, m = 0, d = 0;
   if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
@@ -354,6 +365,9 @@ struct KeySums {
   std::vector<std::vector<std::uint32_t>> times = std::vector<std::vector<std::uint32_t>>(256);
   // Each row as read: newest first when the file is read backwards.
   std::array<std::vector<KeyObservation>, 256> rows{};
+  // When each row was typed (seconds since day 0): a file put together out
+  // of time order is put back in it, since the estimate weighs the newest.
+  std::array<std::vector<std::int64_t>, 256> row_times{};
   bool newest_first = false;
   // The days the rows were typed on, each once.
   std::vector<long> days;
@@ -363,10 +377,12 @@ struct KeySums {
     if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
   }
 
-  void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median) {
+  void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median,
+           std::int64_t when) {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
     if (key < 0x20 || key == 0x7F) return;  // no key of an exercise, and no cell shows it
     rows[key].push_back({hits, misses, median});
+    row_times[key].push_back(when);
     auto& k = keys[key];
     k.hits = saturating_sum<std::uint64_t>(k.hits, hits, kMaxKeySum);
     k.misses = saturating_sum<std::uint64_t>(k.misses, misses, kMaxKeySum);
@@ -384,6 +400,7 @@ struct ExerciseRow {
   long day = 0;
   std::string program;
   int exercise = 0;
+  std::int64_t when = 0;  // seconds since day 0
 };
 
 platform::Date civil_from_days(long z) {
@@ -418,9 +435,27 @@ struct Accumulator {
   }
   // The file's key rows, oldest first, before this session's come after them.
   void order_key_rows() {
-    if (!sums.newest_first) return;
-    for (auto& r : sums.rows) std::reverse(r.begin(), r.end());
-    sums.newest_first = false;
+    if (sums.newest_first) {
+      for (auto& r : sums.rows) std::reverse(r.begin(), r.end());
+      for (auto& t : sums.row_times) std::reverse(t.begin(), t.end());
+      sums.newest_first = false;
+    }
+    for (std::size_t key = 0; key < 256; ++key) {
+      auto& times = sums.row_times[key];
+      if (std::is_sorted(times.begin(), times.end())) continue;
+      std::vector<std::size_t> order(times.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+      std::vector<KeyObservation> rows;
+      std::vector<std::int64_t> sorted_times;
+      for (const auto i : order) {
+        rows.push_back(sums.rows[key][i]);
+        sorted_times.push_back(times[i]);
+      }
+      sums.rows[key] = std::move(rows);
+      times = std::move(sorted_times);
+    }
   }
   Progress finish() {
     Progress progress;
@@ -508,6 +543,7 @@ std::optional<ExerciseRow> exercise_of(std::string_view line, const RowFilter& f
   if (!fig || !parse_within(fields[4], 0, 999, row.exercise)) return std::nullopt;
   row.figures = *fig;
   row.day = *parse_day(fields[0]);
+  row.when = row.day * kSecondsPerDay + parse_clock(fields[1]).value_or(0);
   row.program = fields[2].substr(0, 8);
   return row;
 }
@@ -538,7 +574,8 @@ bool add_key_row(std::string_view line, const RowFilter& filter, std::vector<std
   if (day < filter.first_day || day > filter.last_day) return false;
   const auto key = key_figures(fields);
   if (!key) return false;
-  sums.add(key->ch, key->hits, key->misses, key->median);
+  sums.add(key->ch, key->hits, key->misses, key->median,
+           day * kSecondsPerDay + parse_clock(fields[1]).value_or(0));
   sums.note_day(day);
   return true;
 }
@@ -560,6 +597,52 @@ std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields) {
   return KeyFigures{ch[0], hits, misses, median};
 }
 
+// Whether the first block of the file, up to `end`, holds a row of the
+// learner typed after `when`.
+bool newer_row_near_start(int fd, std::int64_t end, const RowFilter& filter, std::int64_t when) {
+  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, end));
+  std::string block(n, '\0');
+  const ssize_t got = ::pread(fd, block.data(), n, 0);
+  if (got <= 0) return false;
+  block.resize(static_cast<std::size_t>(got));
+  std::vector<std::string> fields;
+  std::string_view rest = block;
+  for (auto nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
+    const auto row = exercise_of(trimmed(rest.substr(0, nl), false), filter, fields);
+    if (row && row->day <= filter.last_day && row->when > when) return true;
+    rest.remove_prefix(nl + 1);
+  }
+  return false;
+}
+
+// The learner's newest kRecentExercises rows of a whole file out of time
+// order, oldest first; rows of one moment keep the file's order.
+void read_newest_exercises(int fd, const RowFilter& filter, std::vector<ExerciseRow>& out) {
+  out.clear();
+  if (::lseek(fd, 0, SEEK_SET) != 0) return;
+  const auto keep = static_cast<std::size_t>(kRecentExercises);
+  const auto trim = [&] {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ExerciseRow& a, const ExerciseRow& b) { return a.when < b.when; });
+    if (out.size() > keep) out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(keep));
+  };
+  LinesForwards lines(fd);
+  std::vector<std::string> fields;
+  std::string_view line;
+  std::int64_t before = 0;  // of the last row not dated after today
+  while (lines.next(line))
+    if (auto row = exercise_of(line, filter, fields)) {
+      // A clock ahead: the row stays after the one the file has before it.
+      if (row->day > filter.last_day)
+        row->when = before;
+      else
+        before = row->when;
+      out.push_back(std::move(*row));
+      if (out.size() >= 4 * keep) trim();
+    }
+  trim();
+}
+
 void read_exercises(const std::filesystem::path& file, const RowFilter& filter, Accumulator& acc) {
   const Fd f = open_for_reading(file);
   struct stat st {};
@@ -568,9 +651,29 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   std::vector<ExerciseRow> newest_first;
   std::vector<std::string> fields;
   std::string_view line;
+  // A row dated after today is a clock ahead, not a row out of order: it
+  // keeps its place in the file.
+  bool in_order = true;
+  std::optional<std::int64_t> oldest;
   while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
          st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
-    if (auto row = exercise_of(line, filter, fields)) newest_first.push_back(std::move(*row));
+    if (auto row = exercise_of(line, filter, fields)) {
+      if (row->day <= filter.last_day) {
+        if (oldest && row->when > *oldest) in_order = false;
+        oldest = row->when;
+      }
+      newest_first.push_back(std::move(*row));
+    }
+  // Rows left unread at the start that are newer than those read: the file
+  // was sorted newest first, or an older one was appended to it.
+  if (in_order && oldest && lines.unread_end() > 0)
+    in_order = !newer_row_near_start(f.fd, lines.unread_end(), filter, *oldest);
+  if (!in_order) {
+    read_newest_exercises(f.fd, filter, newest_first);
+    // Now oldest first.
+    for (const auto& row : newest_first) acc.add_exercise(row);
+    return;
+  }
   for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) acc.add_exercise(*it);
 }
 
@@ -753,7 +856,8 @@ Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQ
   for (const auto& s : session) {
     if (s.written && query.logged_in) continue;
     acc.add_exercise({s.figures, day_number(s.date), std::string(query.program), s.exercise});
-    for (const auto& c : s.chars) acc.sums.add(c.ch, c.hits, c.misses, c.median_ms);
+    for (const auto& c : s.chars)
+      acc.sums.add(c.ch, c.hits, c.misses, c.median_ms, day_number(s.date) * kSecondsPerDay);
   }
   Progress progress = acc.finish();
   progress.today = today;
@@ -782,15 +886,6 @@ platform::Date date_of_day(long day) {
 }
 
 namespace {
-
-std::optional<int> parse_clock(std::string_view text) {
-  int h = 0, m = 0, s = 0;
-  if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !parse_number(text.substr(0, 2), h) ||
-      !parse_number(text.substr(3, 2), m) || !parse_number(text.substr(6, 2), s) || h > 23 ||
-      m > 59 || s > 60)
-    return std::nullopt;
-  return h * 3600 + m * 60 + s;
-}
 
 bool split_row(std::string_view line, std::size_t columns, std::vector<std::string>& fields) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -828,6 +923,7 @@ std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::s
   if (!day || !key) return std::nullopt;
   KeyRecord r;
   r.day = *day;
+  r.second_of_day = parse_clock(fields[1]).value_or(0);
   r.ch = key->ch;
   r.hits = key->hits;
   r.misses = key->misses;

@@ -190,7 +190,9 @@ struct ProgressQuery {
 // in the last 64 MiB, years of a class's exercises), and the key rows back
 // to the start of the kKeyHistoryDays window. When the part
 // not read shows rows inside the window (the file was put together out of
-// time order), the key file is read whole instead.
+// time order), the key file is read whole instead; exercise rows out of
+// time order (sorted newest first, an older file appended) make the
+// exercise file read whole. Either way the rows are then taken by date.
 Progress read_progress(const std::optional<HistoryPaths>& paths, const ProgressQuery& query,
                        const std::vector<SessionExercise>& session);
 
@@ -223,6 +225,7 @@ struct ExerciseRecord {
 // A row of DRUXTIPK.CSV as read back.
 struct KeyRecord {
   long day = 0;
+  int second_of_day = 0;  // 0 when the time does not read
   std::string learner;  // UTF-8, as the file spells it
   char ch = ' ';        // code page 852
   std::uint32_t hits = 0;
@@ -236,7 +239,7 @@ struct KeyRecord {
 // `fields` is scratch space the caller keeps, so that a long file costs no
 // allocation per row.
 std::optional<ExerciseRecord> parse_exercise_row(std::string_view line,
-                                              std::vector<std::string>& fields);
+                                                 std::vector<std::string>& fields);
 std::optional<KeyRecord> parse_key_row(std::string_view line, std::vector<std::string>& fields);
 bool is_history_header(std::string_view line);
 

@@ -87,7 +87,7 @@ TEST(ClassScreen, RowsFiguresClassRowAndNotes) {
   // Frame corners and the title.
   EXPECT_EQ(sc.row(1).substr(0, 1), str("╔"_cp));
   EXPECT_EQ(sc.row(25).substr(79, 1), str("╝"_cp));
-  EXPECT_NE(sc.row(1).find(str(" RAZRED: 4 učencev "_cp)), std::string::npos);
+  EXPECT_NE(sc.row(1).find(str(" RAZRED: 4 učenci "_cp)), std::string::npos);
   //                 Učenec    vaja     dn  min dn  min DRX DR2 MKR MLV u/m  +/- nap%  +/- cilj tip
   EXPECT_EQ(
       sc.row(4),
@@ -257,6 +257,60 @@ TEST(ClassReport, NamesAreEscapedInHtmlAndQuotedAsTextInCsv) {
   EXPECT_FALSE(std::regex_search(csv, bare_lf));
 }
 
+// Whatever does not fit its cells is shown as near as the cells allow, and
+// the reports, which are not bound to cells, give it whole.
+TEST(ClassTable, FiguresTooWideForTheirCellsLoseDecimalsFirstAndReportsKeepThemWhole) {
+  stats::LearnerSummary l;
+  l.name = "Ana";
+  l.minutes_30 = 12345;
+  l.error_percent = 100.0;
+  l.error_change = -10.3;
+  l.speed_change = -1500;
+  using classroom::Column;
+  const struct {
+    Column column;
+    std::string screen, report;
+  } cases[] = {
+      {Column::minutes_30, "9999", "12345"},
+      {Column::errors, "100", "100.0"},
+      {Column::error_change, "-10", "-10.3"},
+      {Column::speed_change, "-999", "-1500"},
+  };
+  stats::ClassSummary s;
+  s.learners.push_back(l);
+  const std::string csv = classroom::csv_report(s);
+  for (const auto& c : cases) {
+    EXPECT_EQ(classroom::cell_text(l, c.column), c.screen) << c.report;
+    EXPECT_NE(csv.find("," + c.report + ","), std::string::npos) << c.report << "\n" << csv;
+  }
+}
+
+TEST(ClassReport, NoControlCharacterOfALearnersFilesReachesAReportOrANote) {
+  // An account edited into the record and a folder named to clear the
+  // teacher's screen and retitle the window, in the notes on stderr.
+  const auto root = temp_folder("class-control-characters");
+  const std::string attack = "\x1b]0;x\x07\x1b[2J";
+  append_text(
+      root / "a" / "DRUXZGOD.CSV",
+      kExerciseHeader +
+          exercise_line("2026-12-01", "10:00:00", "DRUX", "Eva", 1, 100, 1, 60, 100, attack) +
+          exercise_line("2026-12-01", "10:00:00", "DRUX", "Eva", 1, 100, 1, 60, 100, "eva"));
+  append_text(root / attack / "DRUXZGOD.CSV", kExerciseHeader + "2026-12-01,10:00\r\n");
+  const auto s = summary_of(root);
+  ASSERT_EQ(s.duplicates.size(), 1u);
+  ASSERT_EQ(s.malformed_rows.size(), 1u);
+  const auto clean = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F;
+    });
+  };
+  EXPECT_TRUE(clean(classroom::csv_report(s)));
+  EXPECT_TRUE(clean(classroom::html_report(s, {{root}, 0, day(2026, 12, 22), 0.03})));
+  const auto notes = classroom::report_notes(s);
+  ASSERT_FALSE(notes.empty());
+  for (const auto& note : notes) EXPECT_TRUE(clean(note)) << note;
+}
+
 TEST(ClassReport, CsvRowsMatchTheTable) {
   const auto root = screen_class("class-csv");
   const auto s = summary_of(root);
@@ -280,6 +334,7 @@ TEST(ClassOptions, DatesPeriodsAndMistakes) {
   const auto [first, last] = classroom::period_of(p.options, {1, 1, 2030});
   EXPECT_EQ(last, day(2026, 12, 20));
   EXPECT_EQ(first, day(2026, 12, 14));
+  EXPECT_EQ(classroom::parse_options({"--od", "2026-01-02", "--do", "2.1.2026", "x"}).error, "");
   const auto all = classroom::parse_options({"--po-racunu", "x"});
   EXPECT_TRUE(all.options.by_account);
   EXPECT_EQ(classroom::period_of(all.options, {22, 12, 2026}),
@@ -290,7 +345,8 @@ TEST(ClassOptions, DatesPeriodsAndMistakes) {
                                              {"--dni", "0", "x"},
                                              {"--od", "x", "y"},
                                              {"--kaj", "x"},
-                                             {"--od", "2026-01-01", "--dni", "3", "x"}})
+                                             {"--od", "2026-01-01", "--dni", "3", "x"},
+                                             {"--do", "2026-01-01", "--od", "2026-01-02", "x"}})
     EXPECT_NE(classroom::parse_options(wrong).error, "") << (wrong.empty() ? "" : wrong[0]);
 }
 
@@ -301,6 +357,10 @@ TEST(ClassOptions, ReportsNeverGoIntoTheLearnersFolders) {
   EXPECT_TRUE(classroom::inside_any(root / "razred/../razred/y.csv", {root / "razred"}));
   EXPECT_FALSE(classroom::inside_any(root / "porocilo.html", {root / "razred"}));
   EXPECT_FALSE(classroom::inside_any(root / "razred2/x.html", {root / "razred"}));
+  for (const char* record : {"/srv/7b/eva/DRUXZGOD.CSV", "druxtipk.csv", "A/DruxZgod.Csv"})
+    EXPECT_TRUE(classroom::names_a_record(record)) << record;
+  for (const char* report : {"razred.csv", "DRUXZGOD.CSV.html", "/tmp/DRUXZGOD"})
+    EXPECT_FALSE(classroom::names_a_record(report)) << report;
 }
 
 }  // namespace

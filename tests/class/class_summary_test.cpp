@@ -237,6 +237,35 @@ TEST(ClassSummary, AKeysLongHistoryGivesTheWholeEstimate) {
   EXPECT_EQ(s.learners[0].weak_keys, "k");
 }
 
+TEST(ClassSummary, KeyRowsOutOfTimeOrderGiveTheEstimateOfTheRowsInOrder) {
+  // d missed often for 25 days, then rarely; k never, then often in the
+  // last two days: k is weak, d is not, however the rows are ordered.
+  std::vector<std::string> rows;
+  for (int d = 1; d <= 30; ++d) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2026-11-%02d", d);
+    for (int i = 0; i < 100; ++i) {
+      const unsigned d_misses = d <= 25 ? 4 : (i % 10 == 0 ? 1 : 0);
+      const unsigned k_misses = d <= 28 ? 0 : 3;
+      rows.push_back(key_line(date, "Ana", "d", 20 - d_misses, d_misses, 200));
+      rows.push_back(key_line(date, "Ana", "k", 20 - k_misses, k_misses, 200));
+    }
+  }
+  auto newest_first = rows;
+  std::reverse(newest_first.begin(), newest_first.end());
+  for (const auto& [what, order] : {std::pair{"in order", rows}, {"newest first", newest_first}}) {
+    SCOPED_TRACE(what);
+    const fs::path root =
+        temp_folder(std::string("class-key-order-") + (order == rows ? "a" : "b"));
+    std::string keys = kKeyHeader;
+    for (const auto& r : order) keys += r;
+    append_text(root / "DRUXTIPK.CSV", keys);
+    const auto s = stats::summarise_class({root}, december());
+    ASSERT_EQ(s.learners.size(), 1u);
+    EXPECT_EQ(s.learners[0].weak_keys, "k");
+  }
+}
+
 // --- What the reader must never do -------------------------------------
 
 bool exists_no_follow(const fs::path& p) {

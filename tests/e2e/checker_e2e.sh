@@ -30,7 +30,7 @@ status=$?
 expected="$broken:3: znak, ki ga kodna stran 852 nima; program ga pokaže kot ?
 $broken:6: stopnja 17 ne pokaže nobene tipkovnice (0 do 15, 20 ali 21)
 $broken:8: vrstica ima 80 znakov, program pokaže le prvih 77
-$broken:12: datoteka se konča sredi 3. vaje, glava pa napove 3 vaj"
+$broken:12: datoteka se konča sredi 3. vaje, glava pa napove 3 vaje"
 if [[ $status == 1 && $out == "$expected" ]]; then
   e2e_ok broken "each fault with its line, status 1"
 else

@@ -25,7 +25,7 @@ start() { e2e_start "$s" "$(e2e_program drux-razred)" "$class"; }
 
 run() {
   start || { e2e_fail "$s" "tmux did not start"; return; }
-  flows_expect "$s" "no class screen" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  flows_expect "$s" "no class screen" e2e_wait_for "$s" "RAZRED: 4 učenci" || return
   local want
   want="║Ana       $(short 0)  4    4  4    4  33             165       2.5      da   f  ║"
   [[ $(e2e_row "$s" 4) == "$want" ]] || e2e_fail "$s" "Ana's row: $(e2e_row "$s" 4)"
@@ -61,8 +61,7 @@ run() {
 
   # The cursor stayed on Ana (the first row before): ENTER shows her page.
   e2e_key "$s" Enter
-  flows_expect "$s" "ENTER: no progress page" e2e_wait_for "$s" "NAPREDEK" || return
-  sleep 0.3
+  flows_expect "$s" "ENTER: no progress page" flows_wait_progress "$s" || return
   flows_snapshot "$s" >"$E2E_TMP/class.page"
 
   # Her own F11 in drux, on her drive A, logged in as she logs in, back at
@@ -75,7 +74,6 @@ run() {
   e2e_key "$l" Enter
   flows_expect "$l" "not at exercise 33" e2e_wait_for "$l" "VAJA=033" || return
   flows_open_progress "$l" || return
-  sleep 0.3
   flows_snapshot "$l" >"$E2E_TMP/f11.page"
   if cmp -s "$E2E_TMP/class.page" "$E2E_TMP/f11.page"; then
     e2e_ok "$s" "ENTER draws Ana's page as her F11 does"
@@ -87,7 +85,7 @@ run() {
 
   # Any key gives the table back; ESC leaves, the full notes on stderr.
   e2e_key "$s" Space
-  flows_expect "$s" "no table after the page" e2e_wait_for "$s" "RAZRED: 4 učencev" || return
+  flows_expect "$s" "no table after the page" e2e_wait_for "$s" "RAZRED: 4 učenci" || return
   e2e_escape "$s"
   flows_expect "$s" "ESC did not leave" e2e_wait_end "$s" || return
   [[ $(e2e_status "$s") == 0 ]] || e2e_fail "$s" "status $(e2e_status "$s")"

@@ -89,13 +89,17 @@ flows_with_misses() {
 # The terminal gets a screen's rows top to bottom, and a whole page may
 # reach tmux in more than one read: a page is drawn once its lowest row is.
 
-# flows_open_progress SESSION: F11 and the progress page, drawn down to its
-# prompt on row 25.
+# flows_wait_progress SESSION: the progress page, drawn down to its prompt
+# on row 25.
+flows_wait_progress() {
+  e2e_wait_for "$1" "NAPREDEK" &&
+    e2e_wait_row "$1" 25 "PRITISNI POLJUBNO TIPKO|ENTER=vaja za šibke tipke"
+}
+
+# flows_open_progress SESSION: F11 and the progress page, drawn whole.
 flows_open_progress() {
   e2e_key "$1" F11
-  flows_expect "$1" "F11: no progress page" e2e_wait_for "$1" "NAPREDEK" || return
-  flows_expect "$1" "F11: the progress page has no prompt" \
-    e2e_wait_row "$1" 25 "PRITISNI POLJUBNO TIPKO|ENTER=vaja za šibke tipke"
+  flows_expect "$1" "F11: no progress page" flows_wait_progress "$1"
 }
 
 # flows_wait_exercise SESSION NUMBER: exercise NUMBER in the status line and

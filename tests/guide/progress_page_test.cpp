@@ -274,6 +274,7 @@ TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
   v.weakest = "\af";
   v.speed_target = 100;
   v.streak_days = 1'000'000;
+  v.error_target = 0.123;  // a teacher's DRUX_ERROR_TARGET=12,3
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.backend.beeps(), 0);
   EXPECT_EQ(h.text(1, 1, 1), str("╔"_cp));
@@ -286,6 +287,7 @@ TEST_F(Page, FiguresPastEveryBoundStayInsideTheirColumns) {
   for (int row = 14; row <= 22; ++row) EXPECT_EQ(h.text(36, row, 1) != " ", true) << row;
   EXPECT_EQ(h.text(3, 15, 9), str("»?«      "_cp));
   EXPECT_EQ(h.text(3, 16, 26).substr(0, 1), "f");
+  EXPECT_EQ(h.text(3, 21, 26), "Cilj: pod 12,3 % napak    ");
   EXPECT_EQ(h.text(3, 22, 24), "Dni vaje zapored: 9999+ ");
 }
 

@@ -734,6 +734,68 @@ TEST_F(HistoryFiles, AFilePutTogetherOutOfTimeOrderStillShowsTheRightPage) {
   expect_page_of(read_progress(history_paths(drives()), query(), {}), r, r.ana_speeds);
 }
 
+TEST_F(HistoryFiles, RowsSortedNewestFirstOrAnOlderFileAppendedShowTheSamePage) {
+  // Sixty days of one exercise a day, the errors of f falling: the page
+  // shows the last forty by date, and the estimate weighs f's newest rows.
+  std::vector<std::string> exercises, keys;
+  for (int day = 59; day >= 0; --day) {
+    const int n = 59 - day;
+    const std::string when = date_text(day) + ",10:00:" + (n % 2 ? "05" : "45") + ",DRUX,Ana," +
+                             std::to_string(10 + n) + ",";
+    exercises.push_back(when + "1,200,2,60.0," + std::to_string(100 + 5 * n) + ".0,100.0,");
+    keys.push_back(when + "f,50," + std::to_string(std::max(0, 15 - n / 4)) + ",300");
+    keys.push_back(when + "j,50," + std::to_string(n % 7 == 0) + ",250");
+  }
+  const auto page = [&](const std::vector<std::string>& e, const std::vector<std::string>& k) {
+    write_all(root / "DRUXZGOD.CSV", file_of(kExerciseHistoryHeader, e));
+    write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, k));
+    return read_progress(history_paths(drives()), query(), {});
+  };
+  const Progress want = page(exercises, keys);
+  ASSERT_EQ(want.recent.size(), 40u);
+  EXPECT_DOUBLE_EQ(want.recent.back().gross_speed, 395.0);
+
+  const auto reversed = [](std::vector<std::string> rows) {
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+  };
+  const auto older_appended = [](std::vector<std::string> rows, std::size_t newest) {
+    std::rotate(rows.begin(), rows.end() - static_cast<std::ptrdiff_t>(newest), rows.end());
+    return rows;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> exercises, keys;
+  } cases[] = {
+      {"sorted newest first", reversed(exercises), reversed(keys)},
+      {"an older file appended", older_appended(exercises, 45), older_appended(keys, 90)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Progress got = page(c.exercises, c.keys);
+    ASSERT_EQ(got.recent.size(), want.recent.size());
+    for (std::size_t i = 0; i < want.recent.size(); ++i) {
+      EXPECT_DOUBLE_EQ(got.recent[i].gross_speed, want.recent[i].gross_speed) << i;
+      EXPECT_EQ(got.recent[i].date.day, want.recent[i].date.day) << i;
+    }
+    for (const unsigned char key : {'f', 'j'}) {
+      ASSERT_EQ(got.key_rows[key].size(), want.key_rows[key].size()) << key;
+      for (std::size_t i = 0; i < want.key_rows[key].size(); ++i)
+        EXPECT_EQ(got.key_rows[key][i].misses, want.key_rows[key][i].misses) << key << i;
+    }
+  }
+
+  // A clock years ahead on one day is no disorder: that exercise keeps its
+  // place, and the newest is still the last one typed.
+  auto ahead = exercises;
+  ahead[50].replace(0, 10, "2099-12-31");
+  const Progress got = page(ahead, keys);
+  ASSERT_EQ(got.recent.size(), 40u);
+  for (std::size_t i = 0; i < want.recent.size(); ++i)
+    EXPECT_DOUBLE_EQ(got.recent[i].gross_speed, want.recent[i].gross_speed) << i;
+  EXPECT_EQ(got.recent[30].date.year, 2099);
+}
+
 TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
   // A terabyte of nothing before each file's rows of a class's month: read
   // whole, it would take hours, for the learner and for a newcomer, who
