@@ -9,17 +9,20 @@
 #   sh .ci/deps.sh --ci        and what CI adds: clang and its fuzzing
 #                              runtime, the checks of the desktop entries
 #                              and the AppStream data
+#   sh .ci/deps.sh --bench     and GNU Typist, which bench/run.sh measures beside
 set -eu
 
 test=false
 package=false
 ci=false
+bench=false
 for arg in "$@"; do
   case $arg in
     --test) test=true ;;
     --package) package=true ;;
     --ci) ci=true ;;
-    *) echo "usage: $0 [--test] [--package] [--ci]" >&2; exit 2 ;;
+    --bench) bench=true ;;
+    *) echo "usage: $0 [--test] [--package] [--ci] [--bench]" >&2; exit 2 ;;
   esac
 done
 
@@ -59,6 +62,7 @@ if $ci; then
   has appstreamcli || need="$need appstream"
   has desktop-file-validate || need="$need desktop-file-utils"
 fi
+$bench && { has gtypist || need="$need gtypist"; }
 
 [ -n "$need" ] || exit 0
 # One name once, in the order first asked for.

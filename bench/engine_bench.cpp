@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the engine costs per keystroke, without a terminal: the session loop
-// on the headless backend with keys made up on the fly, so one benchmark
-// iteration is a batch of keys through the same loop the programs run.
+// What the engine costs per keystroke in user space, without a terminal:
+// the session loop on the headless backend with keys made up on the fly, so
+// one benchmark iteration is a batch of keys through the same loop the
+// programs run. The Writer variant adds the screen writer, which turns each
+// frame into the bytes the terminal backend would write. Neither counts the
+// kernel's part of a key (the pty's read and write, the wake-up, the caches
+// refilled after the learner's pause), which is most of a key's cost in the
+// pty benchmark; a key's cost there less these is that part.
 //
 // Besides the time, the loop benchmarks report how many cells change per
 // key (counted in a separate pass, so the counting costs no time): that is
@@ -10,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "platform/cp852.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/screen_writer.h"
 #include "programs/profiles.h"
 #include "session/editor.h"
 #include "session/engine.h"
@@ -66,8 +73,24 @@ class BenchBackend : public platform::HeadlessBackend {
     advance_ticks(whole);
     sleep_ticks_ -= whole;
   }
+  bool wait_for_key(int milliseconds) override {
+    if (key_waiting()) return true;
+    sleep_ms(milliseconds);
+    return key_waiting();
+  }
+  // With a writer, each frame becomes bytes as on an xterm.
+  std::unique_ptr<platform::ScreenWriter> writer;
+  std::string bytes;
+  long bytes_written = 0;
+
   void present(const Screen& screen, int cursor_column, int cursor_row, bool cursor_visible,
                RowSet changed_rows) override {
+    if (writer) {
+      bytes.clear();
+      writer->frame(screen, cursor_column, cursor_row, cursor_visible, bytes, changed_rows);
+      bytes_written += static_cast<long>(bytes.size());
+      benchmark::DoNotOptimize(bytes.data());
+    }
     if (count_cells) {
       const Screen& before = presented();
       for (std::size_t i = 0; i < screen.size(); ++i)
@@ -246,6 +269,62 @@ void BM_Loop_CourseRun(benchmark::State& state) {
   state.counters["keys/pass"] = static_cast<double>(keys);
 }
 BENCHMARK(BM_Loop_CourseRun);
+
+platform::TerminalStrings xterm_strings() {
+  auto number = [](int n) { return std::to_string(n); };
+  platform::TerminalStrings t;
+  t.cursor_to = [number](int r, int c) {
+    return "\x1b[" + number(r + 1) + ";" + number(c + 1) + "H";
+  };
+  t.column_to = [number](int c) { return "\x1b[" + number(c + 1) + "G"; };
+  t.foreground = [number](int n) {
+    return n < 8 ? "\x1b[3" + number(n) + "m" : "\x1b[9" + number(n - 8) + "m";
+  };
+  t.background = [number](int n) { return "\x1b[4" + number(n % 8) + "m"; };
+  t.reset = "\x1b(B\x1b[m";
+  t.bold = "\x1b[1m";
+  t.blink = "\x1b[5m";
+  t.reverse = "\x1b[7m";
+  t.show_cursor = "\x1b[?12l\x1b[?25h";
+  t.hide_cursor = "\x1b[?25l";
+  t.clear = "\x1b[H\x1b[2J";
+  t.cursor_save =
+      "\x1b"
+      "7";
+  t.cursor_restore =
+      "\x1b"
+      "8";
+  t.erase_cells = [number](int n) { return "\x1b[" + number(n) + "X"; };
+  t.depth = platform::ColourDepth::kSixteen;
+  return t;
+}
+
+// The same with the screen writer: the user-space part of a key in the
+// terminal backend, the system calls aside.
+void BM_Loop_CourseRun_Writer(benchmark::State& state) {
+  Bench b;
+  b.backend.writer = std::make_unique<platform::ScreenWriter>(xterm_strings());
+  const std::vector<int> script = course_script(b.e.set);
+  std::size_t next = 0;
+  b.backend.next_key = [&] {
+    if (next == script.size()) next = 0;
+    if (next == 0) stats::clear_totals(b.e.stats);
+    return script[next++];
+  };
+  const long keys = static_cast<long>(script.size());
+  auto [cells, presents] = count_pass(b, keys);
+  b.backend.bytes_written = 0;
+  long passes = 0;
+  for (auto _ : state) {
+    b.run_keys(keys);
+    ++passes;
+  }
+  report(state, keys, cells, presents);
+  state.counters["keys/pass"] = static_cast<double>(keys);
+  state.counters["bytes/key"] =
+      static_cast<double>(b.backend.bytes_written) / static_cast<double>(keys * passes);
+}
+BENCHMARK(BM_Loop_CourseRun_Writer);
 
 // The editor alone, without the loop's redraw and the present.
 void BM_TypeCharacter_Correct(benchmark::State& state) {

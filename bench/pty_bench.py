@@ -1,21 +1,29 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A real drux program in a pseudo-terminal, typed at like a learner types.
+"""A real drux program in a pseudo-terminal, typed at like a learner types,
+beside GNU Typist and a raw floor, in interleaved rounds.
 
 Runs the program (build/drux by default) at 80 x 25 under xterm-256color and
 a UTF-8 locale, skips the login and types the first exercises of the course
 (about 2,000 keystrokes, a wrong key every 20, the statistics page after each
 exercise). For every keystroke it records the output bytes until the output
 goes quiet, the time from the write to the first output byte, and the CPU the
-program spent. The same keys go to `sh -c 'stty raw -echo; exec cat'` in the
-same run: that is the floor the targets are set against.
+program spent. In the same round GNU Typist (`gtypist`, when installed) types
+the same lines as speed tests, a wrong key in place of every 20th stroke and
+its result query as the page; and the keys drux had go to
+`sh -c 'stty raw -echo; exec cat'`, the floor, through the same harness.
+Every figure is taken in each round; the report gives the minimum, median and
+maximum over the rounds, and the ratios to the floor and to GNU Typist are
+taken inside each round before their spread is given.
 
-Besides: CPU and wake-ups while the program waits for a key, CPU on the F6
-page with its running clock, start-up time to the title screen, and the peak
-memory of the program itself.
+Besides: CPU and wake-ups while waiting for a key, CPU on the F6 page with
+its running clock, start-up to the first screen and memory (peak and
+proportional) of each program and of a second build (--package-program),
+and the progress page (F11) over learner's records of many rows. A
+classroom of many programs at once is bench/classroom.py.
 
-Standard library only. Prints a table; --write-results also keeps it in
-bench/RESULTS.md with the machine and the date.
+Standard library only. Prints the tables; --write-results also keeps them in
+bench/RESULTS.md with the machine, its load and the date.
 """
 
 import argparse
@@ -53,10 +61,14 @@ WRONG_KEY = "q"
 
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
 
+F11 = b"\x1b[23~"
+PROGRESS_TEXT = "NAPREDEK"  # the progress page's title
+LEARNER = "Bench"
+
 TARGETS = {
-    "bytes_per_char": 35,
+    "bytes_per_char": 14,
     "bytes_p95": 200,
-    "cpu_factor": 2.0,
+    "cpu_factor": 1.5,
     "latency_margin_ms": 0.2,
     "f6_percent": 1.0,
     "startup_ms": 10.0,
@@ -340,6 +352,18 @@ class Sample:
         }
 
 
+def pss_kib(pid):
+    """Proportional set size: the shared pages divided among their users."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 def vmhwm_kib(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -568,7 +592,7 @@ class Failure(Exception):
 
 
 def start_program(program, drive_a, cwd, timeout=5.0):
-    child = Child([program], child_env(drive_a), cwd)
+    child = Child([program] if isinstance(program, str) else program, child_env(drive_a), cwd)
     if child.wait_for(TITLE_TEXT, timeout) is None:
         child.kill() if not child.eof else child.finish(1.0)
         text = child.output.decode("utf-8", "replace").strip()
@@ -726,42 +750,210 @@ def spawn_floor(runs, cwd):
 
 
 # --------------------------------------------------------------------------
-# The report.
+# GNU Typist, typed at with the same lines.
+
+GTYPIST_ARGV = ["gtypist", "-q", "-e", "100"]  # no beeps; no error limit
+GTYPIST_TEXT = "Speed test"
+GTYPIST_QUERY = "Press R to repeat"
 
 
-def summarise(records, child, keys):
+def gtypist_path():
+    for d in os.environ.get("PATH", "").split(os.pathsep):
+        candidate = os.path.join(d, "gtypist")
+        if os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
+def gtypist_lesson(blocks, path):
+    """One speed test for each exercise of three lines."""
+    with open(path, "w", encoding="utf-8") as f:
+        for n, block in enumerate(blocks, 1):
+            lines = [line.rstrip() or "." for line in block]
+            f.write(f"*:E{n}\nS:{lines[0]}\n")
+            for line in lines[1:]:
+                f.write(f" :{line}\n")
+        f.write("X:\n")
+
+
+def gtypist_keys(blocks):
+    """The keys of the same lines: GNU Typist takes a wrong key in a
+    character's place, so it stands instead of every 20th stroke."""
+    keys, strokes = [], 0
+    for block in blocks:
+        for line_no, line in enumerate(block):
+            for ch in line.rstrip() or ".":
+                strokes += 1
+                if strokes % 20 == 0:
+                    keys.append(("wrong", ("w" if ch == WRONG_KEY else WRONG_KEY).encode()))
+                else:
+                    keys.append(("char", ch.encode("utf-8")))
+            strokes += 1
+            keys.append(("page_open" if line_no == 2 else "submit", ENTER))
+        keys.append(("page_close", b"N"))
+    return keys
+
+
+def gtypist_run(blocks, quiet, cwd):
+    lesson = os.path.join(cwd, "drux-bench.typ")
+    gtypist_lesson(blocks, lesson)
+    child = Child(GTYPIST_ARGV + [lesson], child_env(cwd), cwd)
+    records = []
+    try:
+        if child.wait_for(GTYPIST_TEXT, 5.0) is None:
+            raise Failure("GNU Typist showed no speed test:\n" + child.term.dump())
+        child.settle(quiet, 0.2)
+        for kind, data in gtypist_keys(blocks):
+            if kind == "page_close":
+                if not child.term.contains(GTYPIST_QUERY):
+                    raise Failure("GNU Typist went out of step:\n" + child.term.dump())
+                # Before the key: after the last exercise's, it ends.
+                child.peak_kib = vmhwm_kib(child.pid) or child.peak_kib
+                child.pss_kib = pss_kib(child.pid) or getattr(child, "pss_kib", None)
+            records.append(measure_key(child, kind, data, quiet))
+    finally:
+        child.kill()
+    return records, child
+
+
+# --------------------------------------------------------------------------
+# The progress page over a record of many rows.
+
+
+# A class of 20 sharing drive A, 15 000 key rows a day (500 exercises of 30
+# keys): the rate the record was built for.
+ROWS_A_DAY = 15000
+CLASS = 20
+
+
+def write_record(drive_a, rows, today):
+    """DRUXTIPK.CSV with `rows` rows in the order the programs append them,
+    the newest today, ROWS_A_DAY a day, every CLASS-th exercise LEARNER's;
+    and one row in DRUXZGOD.CSV for every 30 key rows."""
+    chars = "asdfjklčšžghqwertzuiopć đyxcvbnm,.-"
+    keys_path = os.path.join(drive_a, "DRUXTIPK.CSV")
+    days = (rows + ROWS_A_DAY - 1) // ROWS_A_DAY
+    with open(keys_path, "w", encoding="utf-8", newline="") as keys, \
+            open(os.path.join(drive_a, "DRUXZGOD.CSV"), "w", encoding="utf-8", newline="") as ex:
+        keys.write("datum,ura,program,ucenec,vaja,znak,zadetki,napake,ms\r\n")
+        ex.write("datum,ura,program,ucenec,vaja,nacin,udarci,napake,sekunde,hitrost,neto,"
+                 "datoteka\r\n")
+        # One day's rows differ only in their date: made once, dated for each day.
+        day_keys, day_ex = [], []
+        for e in range(ROWS_A_DAY // 30):
+            who = LEARNER if e % CLASS == 0 else f"U{e % CLASS:02d}"
+            when = f"{8 + e * 8 // (ROWS_A_DAY // 30):02d}:{e % 60:02d}:00"
+            day_ex.append(f",{when},DRUX,{who},{1 + e % 200},1,300,{e % 9},60.0,300.0,"
+                          f"{300 - 25 * (e % 9):.1f},\r\n")
+            for k in range(30):
+                ch = chars[(e + k) % len(chars)]
+                ch = f'"{ch}"' if ch in ' ,"' else ch
+                day_keys.append(f",{when},DRUX,{who},{1 + e % 200},{ch},{10 + k % 7},{k % 3},"
+                                f"{150 + (e + k) % 90}\r\n")
+        left = rows
+        for d in range(days):
+            date = (today - datetime.timedelta(days=days - 1 - d)).isoformat()
+            # The oldest day is the partial one, so that today is whole.
+            n = left - ROWS_A_DAY * (days - 1 - d)
+            n, left = min(n, ROWS_A_DAY), left - min(n, ROWS_A_DAY)
+            first = ROWS_A_DAY - n
+            keys.write("".join(date + r for r in day_keys[first:]))
+            ex.write("".join(date + r for r in day_ex[(first + 29) // 30:]))
+    return os.path.getsize(keys_path)
+
+
+def progress_page(program, rows, quiet, cwd, log):
+    """F11 over a record of `rows` rows: time to the first byte and to the
+    whole page, the CPU it took and the program's peak memory."""
+    drive_a = tempfile.mkdtemp(prefix="progress-", dir=cwd)
+    size = write_record(drive_a, rows, datetime.date.today())
+    child = start_program(program, drive_a, cwd)
+    try:
+        for ch in LEARNER:
+            child.write(ch.encode())
+            child.settle(quiet, 0.5)
+        child.write(ENTER)
+        if child.wait_for(SESSION_TEXT, 5.0) is None:
+            raise Failure("no session after the login:\n" + child.term.dump())
+        child.settle(quiet, 0.3)
+        before = Sample(child.pid)
+        sent = time.perf_counter_ns()
+        child.write(F11)
+        got = child.read(600.0)
+        if got is None:
+            raise Failure(f"no progress page over {rows} rows")
+        first = got[1]
+        if child.wait_for(PROGRESS_TEXT, 600.0) is None:
+            raise Failure(f"no progress page over {rows} rows:\n" + child.term.dump())
+        done = time.perf_counter_ns()
+        # The page is whole at its last byte, not at the quiet after it.
+        while (more := child.read(quiet)) is not None:
+            done = more[1]
+        cost = Sample(child.pid).minus(before)
+        peak = vmhwm_kib(child.pid)
+        child.write(b" ")
+        child.settle(quiet, 1.0)
+    finally:
+        child.kill()
+        for name in os.listdir(drive_a):
+            os.unlink(os.path.join(drive_a, name))
+        os.rmdir(drive_a)
+    log(f"  progress page over {rows} rows: {(done - sent) / 1e6:.1f} ms")
+    return {"rows": rows, "bytes": size, "first_ms": (first - sent) / 1e6,
+            "page_ms": (done - sent) / 1e6, "cpu_ms": cost["cpu_ns"] / 1e6, "vmhwm_kib": peak}
+
+
+# --------------------------------------------------------------------------
+# The figures of a run, and their spread over the rounds.
+
+
+def summarise(records, child):
+    """The figures of one run; every key counts, the page keys too."""
     chars = [r["bytes"] for r in records if r["kind"] == "char"]
-    plain = [r["bytes"] for r in records if r["kind"] not in ("page_open", "page_close")]
     latencies = [r["latency_ms"] for r in records if r["latency_ms"] is not None]
-    cpu_ns = sum(r["cpu_ns"] for r in records)
-    ticks = sum(r["ticks"] for r in records)
+    keys = len(records)
     whole = child.cpu_seconds
-    kinds = {}
-    for r in records:
-        kinds.setdefault(r["kind"], []).append(r)
     return {
-        "keystrokes": len(records),
-        "bytes_per_char_median": median(chars),
-        "bytes_p95": percentile(plain, 95),
-        "bytes_total": sum(r["bytes"] for r in records),
-        "latency_median_ms": median(latencies),
-        "latency_p95_ms": percentile(latencies, 95),
+        "keystrokes": keys,
+        "bytes_per_char": median(chars),
+        "bytes_p95": percentile([r["bytes"] for r in records], 95),
+        "bytes_per_key": sum(r["bytes"] for r in records) / keys if keys else None,
+        "latency_p50_ms": median(latencies),
+        "latency_p99_ms": percentile(latencies, 99),
+        "latency_max_ms": max(latencies) if latencies else None,
         "no_output": sum(1 for r in records if r["latency_ms"] is None),
-        "cpu_per_key_rusage_us": whole * 1e6 / keys if whole is not None and keys else None,
-        "cpu_whole_run_ms": whole * 1e3 if whole is not None else None,
-        "cpu_per_key_sched_us": cpu_ns / 1e3 / len(records) if records else None,
-        "cpu_per_key_stat_us": ticks * 1e6 / CLOCK_TICK / len(records) if records else None,
-        "kinds": {
-            k: {
-                "count": len(v),
-                "bytes_median": median([r["bytes"] for r in v]),
-                "bytes_max": max(r["bytes"] for r in v),
-                "latency_median_ms": median([r["latency_ms"] for r in v if r["latency_ms"] is not None]),
-                "cpu_median_us": median([r["cpu_ns"] / 1e3 for r in v]),
-            }
-            for k, v in kinds.items()
-        },
+        "cpu_key_us": sum(r["cpu_ns"] for r in records) / 1e3 / keys if keys else None,
+        "cpu_run_us": whole * 1e6 / keys if whole is not None and keys else None,
+        "vmhwm_kib": child.peak_kib,
+        "pss_kib": getattr(child, "pss_kib", None),
     }
+
+
+def kinds(records):
+    out = {}
+    for r in records:
+        out.setdefault(r["kind"], []).append(r)
+    return {
+        k: {
+            "count": len(v),
+            "bytes_median": median([r["bytes"] for r in v]),
+            "bytes_max": max(r["bytes"] for r in v),
+            "latency_median_ms": median([r["latency_ms"] for r in v if r["latency_ms"] is not None]),
+            "cpu_median_us": median([r["cpu_ns"] / 1e3 for r in v]),
+        }
+        for k, v in out.items()
+    }
+
+
+def spread(values):
+    values = [v for v in values if v is not None]
+    if not values:
+        return None
+    return (min(values), statistics.median(values), max(values))
+
+
+def ratio(a, b):
+    return a / b if a is not None and b else None
 
 
 def fmt(value, spec, unit=""):
@@ -770,96 +962,179 @@ def fmt(value, spec, unit=""):
     return f"{value:{spec}}{unit}"
 
 
+def fmt_spread(triple, spec, unit=""):
+    if triple is None:
+        return "n/a"
+    lo, mid, hi = triple
+    return f"{mid:{spec}}{unit} ({lo:{spec}} to {hi:{spec}})"
+
+
 def verdict(ok):
     if ok is None:
         return "n/a"
     return "yes" if ok else "**NO**"
 
 
-def build_table(res):
-    p, f = res.get("program"), res.get("floor")
-    idle, f6 = res.get("idle"), res.get("f6")
+# Figure, key in summarise, format, unit, target on the median of drux's
+# figure or of its ratio to the floor (None: reported only).
+FIGURES = [
+    ("Output bytes per typed character, median", "bytes_per_char", ".0f", "", "bytes"),
+    ("Output bytes per keystroke, 95th percentile", "bytes_p95", ".0f", "", "p95"),
+    ("Output bytes per keystroke, mean", "bytes_per_key", ".1f", "", None),
+    ("CPU per keystroke, from its write to its output's end", "cpu_key_us", ".1f", " µs", "cpu"),
+    ("CPU per keystroke, whole run (rusage)", "cpu_run_us", ".1f", " µs", None),
+    ("Keystroke to first output byte, median", "latency_p50_ms", ".3f", " ms", "latency"),
+    ("Keystroke to first output byte, 99th percentile", "latency_p99_ms", ".3f", " ms", None),
+    ("Keystrokes without output", "no_output", ".0f", "", None),
+]
+
+
+def figure_rows(rounds):
+    """One row per figure: drux, GNU Typist and the floor over the rounds,
+    and the ratios taken inside each round."""
     rows = []
-
-    def add(measure, value, floor, target, ok):
-        rows.append((measure, value, floor, target, verdict(ok)))
-
-    v = p and p["bytes_per_char_median"]
-    add("Output bytes per typed character, median", fmt(v, ".0f"),
-        fmt(f and f["bytes_per_char_median"], ".0f"), f"<= {TARGETS['bytes_per_char']}",
-        None if v is None else v <= TARGETS["bytes_per_char"])
-    v = p and p["bytes_p95"]
-    add("Output bytes per keystroke, 95th percentile (no page keys)", fmt(v, ".0f"),
-        fmt(f and f["bytes_p95"], ".0f"), f"<= {TARGETS['bytes_p95']}",
-        None if v is None else v <= TARGETS["bytes_p95"])
-    v, fl = p and p["cpu_per_key_rusage_us"], f and f["cpu_per_key_rusage_us"]
-    add("CPU per keystroke, whole run from rusage", fmt(v, ".1f", " µs"), fmt(fl, ".1f", " µs"),
-        "<= 2 × floor" + (f" ({2 * fl:.1f} µs)" if fl else ""),
-        None if v is None or fl is None else v <= TARGETS["cpu_factor"] * fl)
-    v, fl = p and p["cpu_per_key_sched_us"], f and f["cpu_per_key_sched_us"]
-    add("CPU per keystroke, typing only (schedstat)", fmt(v, ".1f", " µs"), fmt(fl, ".1f", " µs"),
-        "<= 2 × floor" + (f" ({2 * fl:.1f} µs)" if fl else ""),
-        None if v is None or fl is None else v <= TARGETS["cpu_factor"] * fl)
-    v, fl = p and p["latency_median_ms"], f and f["latency_median_ms"]
-    add("Keystroke to first output byte, median", fmt(v, ".3f", " ms"), fmt(fl, ".3f", " ms"),
-        "<= floor + 0.2 ms" + (f" ({fl + 0.2:.3f} ms)" if fl is not None else ""),
-        None if v is None or fl is None else v <= fl + TARGETS["latency_margin_ms"])
-    if idle:
-        text = (f"{idle['cpu_ns'] / 1e6:.3f} ms, {idle['ticks']} ticks, "
-                f"{idle['voluntary'] + idle['involuntary']} wake-ups, {idle['bytes']} bytes")
-        ok = idle["ticks"] == 0 and idle["cpu_ns"] == 0 and idle["voluntary"] + idle["involuntary"] == 0
-    else:
-        text, ok = "n/a", None
-    add(f"CPU while idle, waiting for a key for {res.get('idle_seconds', 5):g} s", text, "",
-        "0, no wake-ups", ok)
-    if f6:
-        percent = f6["cpu_ns"] / 1e9 / f6["seconds"] * 100
-        text = (f"{percent:.3f} % ({f6['cpu_ns'] / 1e6:.2f} ms in {f6['seconds']:.1f} s, "
-                f"{f6['voluntary']} wake-ups, {f6['bytes']} bytes)")
-        ok = percent < TARGETS["f6_percent"]
-    else:
-        text, ok = "n/a", None
-    add("CPU on the running F6 page", text, "", "< 1 %", ok)
-    st, sf = res.get("startup_ms"), res.get("spawn_floor_ms")
-    v = median(st) if st else None
-    add(f"Start-up to the title screen, median of {len(st) if st else 0}", fmt(v, ".2f", " ms"),
-        fmt(median(sf) if sf else None, ".2f", " ms"), "< 10 ms",
-        None if v is None else v < TARGETS["startup_ms"])
-    v = res.get("vmhwm_kib")
-    add("Peak memory (VmHWM of the program)", fmt(v, "d", " KiB"), "", "< 4 MiB (4096 KiB)",
-        None if v is None else v < TARGETS["vmhwm_kib"])
+    for name, key, spec, unit, target in FIGURES:
+        d = [r["drux"][key] if r.get("drux") else None for r in rounds]
+        g = [r["gtypist"][key] if r.get("gtypist") else None for r in rounds]
+        f = [r["floor"][key] if r.get("floor") else None for r in rounds]
+        to_floor = spread([ratio(a, b) for a, b in zip(d, f)])
+        to_gtypist = spread([ratio(a, b) for a, b in zip(d, g)])
+        sd = spread(d)
+        ok, text = None, ""
+        if target == "bytes":
+            text, ok = f"<= {TARGETS['bytes_per_char']}", sd and sd[1] <= TARGETS["bytes_per_char"]
+        elif target == "p95":
+            text, ok = f"<= {TARGETS['bytes_p95']}", sd and sd[1] <= TARGETS["bytes_p95"]
+        elif target == "cpu":
+            text = f"<= {TARGETS['cpu_factor']:g} × floor"
+            ok = to_floor and to_floor[1] <= TARGETS["cpu_factor"]
+        elif target == "latency":
+            margins = spread([a - b if a is not None and b is not None else None
+                              for a, b in zip(d, f)])
+            text = f"<= floor + {TARGETS['latency_margin_ms']:g} ms"
+            ok = margins and margins[1] <= TARGETS["latency_margin_ms"]
+        rows.append((name, fmt_spread(sd, spec, unit), fmt_spread(spread(g), spec, unit),
+                     fmt_spread(spread(f), spec, unit), fmt_spread(to_floor, ".2f"),
+                     fmt_spread(to_gtypist, ".2f"), text, verdict(ok) if text else ""))
     return rows
 
 
-def render_table(rows, markdown):
-    head = ("Measure", "Program", "Floor", "Target", "Met")
-    text = render_table_generic(head, rows, markdown)
-    return text if markdown else text.replace("**NO**", "NO")
+def waits_rows(res):
+    rows = []
+    for who in ("drux", "gtypist"):
+        name = "drux" if who == "drux" else "GNU Typist"
+        idle = [r[f"{who}_idle"] for r in res["rounds"] if r.get(f"{who}_idle")]
+        if not idle:
+            continue
+        cpu = spread([i["cpu_ns"] / 1e6 for i in idle])
+        wakes = spread([i["voluntary"] + i["involuntary"] for i in idle])
+        out = spread([i["bytes"] for i in idle])
+        ok = (cpu[2] == 0 and wakes[2] == 0) if who == "drux" else None
+        rows.append((f"{name}: waiting for a key for {res['idle_seconds']:g} s",
+                     f"{fmt_spread(cpu, '.3f', ' ms')} CPU, {fmt_spread(wakes, '.0f')} wake-ups, "
+                     f"{fmt_spread(out, '.0f')} bytes", "0, no wake-ups" if who == "drux" else "",
+                     verdict(ok) if who == "drux" else ""))
+    f6 = [r["drux_f6"] for r in res["rounds"] if r.get("drux_f6")]
+    if f6:
+        pct = spread([x["cpu_ns"] / 1e9 / x["seconds"] * 100 for x in f6])
+        wakes = spread([x["voluntary"] + x["involuntary"] for x in f6])
+        rows.append((f"drux: the running F6 page for {res['idle_seconds']:g} s",
+                     f"{fmt_spread(pct, '.3f', ' %')} CPU, {fmt_spread(wakes, '.0f')} wake-ups",
+                     "< 1 %", verdict(pct[1] < TARGETS["f6_percent"])))
+    return rows
 
 
-def kinds_table(summary, markdown):
+def startup_rows(res):
+    rows = []
+    names = [("drux", "drux, this build"), ("package", "drux, package build"),
+             ("gtypist", "GNU Typist"), ("spawn", "the harness's spawn alone (`echo`)")]
+    for key, name in names:
+        st = [m for r in res["rounds"] for m in r.get(f"{key}_startup", [])]
+        if not st:
+            continue
+        per_round = spread([median(r[f"{key}_startup"]) for r in res["rounds"]
+                            if r.get(f"{key}_startup")])
+        mem = [r[f"{key}_memory"] for r in res["rounds"] if r.get(f"{key}_memory")]
+        hwm = spread([m["vmhwm_kib"] for m in mem])
+        pss = spread([m["pss_kib"] for m in mem])
+        target = "< 10 ms, < 4 MiB" if key == "drux" else ""
+        ok = None
+        if key == "drux" and per_round and hwm:
+            ok = per_round[1] < TARGETS["startup_ms"] and hwm[1] < TARGETS["vmhwm_kib"]
+        rows.append((name, fmt_spread(per_round, ".2f", " ms"), fmt_spread(hwm, ".0f", " KiB"),
+                     fmt_spread(pss, ".0f", " KiB"), target, verdict(ok) if target else ""))
+    return rows
+
+
+def progress_rows(res):
+    rows = []
+    by_rows = {}
+    for r in res["rounds"]:
+        for p in r.get("progress", []):
+            by_rows.setdefault(p["rows"], []).append(p)
+    for n in sorted(by_rows):
+        ps = by_rows[n]
+        rows.append((f"{n:,}".replace(",", " "), f"{ps[0]['bytes'] / 1e6:.1f} MB",
+                     fmt_spread(spread([p["first_ms"] for p in ps]), ".1f", " ms"),
+                     fmt_spread(spread([p["page_ms"] for p in ps]), ".1f", " ms"),
+                     fmt_spread(spread([p["cpu_ms"] for p in ps]), ".1f", " ms"),
+                     fmt_spread(spread([p["vmhwm_kib"] for p in ps]), ".0f", " KiB")))
+    return rows
+
+
+def kinds_rows(res):
     names = {"char": "correct character", "wrong": "wrong key", "submit": "ENTER on a line",
-             "page_open": "ENTER to the statistics page", "page_close": "ENTER to the next exercise"}
-    head = ("Keystroke", "Count", "Bytes median", "Bytes max", "First byte median", "CPU median")
+             "page_open": "ENTER to the statistics page (GNU Typist: its result)",
+             "page_close": "ENTER to the next exercise (GNU Typist: N)"}
     rows = []
     for kind in ("char", "wrong", "submit", "page_open", "page_close"):
-        k = summary["kinds"].get(kind)
-        if not k:
-            continue
-        rows.append((names[kind], str(k["count"]), fmt(k["bytes_median"], ".0f"),
-                     str(k["bytes_max"]), fmt(k["latency_median_ms"], ".3f", " ms"),
-                     fmt(k["cpu_median_us"], ".1f", " µs")))
-    return render_table_generic(head, rows, markdown)
+        cells = [names[kind]]
+        for who in ("drux", "gtypist", "floor"):
+            ks = [r[f"{who}_kinds"].get(kind) for r in res["rounds"] if r.get(f"{who}_kinds")]
+            ks = [k for k in ks if k]
+            if not ks:
+                cells.append("n/a")
+                continue
+            cells.append(f"{ks[0]['count']} × {fmt(median([k['bytes_median'] for k in ks]), '.0f')} B, "
+                         f"{fmt(median([k['cpu_median_us'] for k in ks]), '.1f')} µs")
+        rows.append(tuple(cells))
+    return rows
 
 
-def render_table_generic(head, rows, markdown):
+def render(head, rows, markdown):
     if markdown:
         out = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
-        out += ["| " + " | ".join(r) + " |" for r in rows]
+        out += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
         return "\n".join(out)
     widths = [max(len(str(r[i])) for r in list(rows) + [head]) for i in range(len(head))]
     line = lambda r: "  ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
-    return "\n".join([line(head), line(["-" * w for w in widths])] + [line(r) for r in rows])
+    text = "\n".join([line(head), line(["-" * w for w in widths])] + [line(r) for r in rows])
+    return text.replace("**NO**", "NO")
+
+
+FIGURE_HEAD = ("Figure", "drux", "GNU Typist", "Floor", "drux / floor", "drux / GNU Typist",
+               "Target", "Met")
+WAIT_HEAD = ("Measure", "Figure", "Target", "Met")
+STARTUP_HEAD = ("Program", "Start-up to the first screen, median of a round",
+                "Peak memory (VmHWM)", "Proportional memory (Pss)", "Target", "Met")
+PROGRESS_HEAD = ("Rows", "DRUXTIPK.CSV", "F11 to first byte", "F11 to the whole page",
+                 "CPU", "Peak memory")
+KINDS_HEAD = ("Keystroke", "drux", "GNU Typist", "Floor")
+
+
+def report(res, markdown):
+    parts = [render(FIGURE_HEAD, figure_rows(res["rounds"]), markdown)]
+    waits = waits_rows(res)
+    if waits:
+        parts.append(render(WAIT_HEAD, waits, markdown))
+    starts = startup_rows(res)
+    if starts:
+        parts.append(render(STARTUP_HEAD, starts, markdown))
+    progress = progress_rows(res)
+    if progress:
+        parts.append(render(PROGRESS_HEAD, progress, markdown))
+    parts.append(render(KINDS_HEAD, kinds_rows(res), markdown))
+    return parts
 
 
 def engine_table(path):
@@ -869,15 +1144,17 @@ def engine_table(path):
             data = json.load(f)
     except (OSError, ValueError):
         return None
-    head = ("Benchmark", "Time per iteration", "Per key (or refresh)", "Cells changed per key")
+    head = ("Benchmark", "Time per iteration", "Per key (or refresh)", "Cells changed per key",
+            "Bytes per key")
     rows = []
     for b in data.get("benchmarks", []):
         unit = b.get("time_unit", "ns")
         per_key = b.get("per_key", b.get("per_refresh"))
         rows.append((b["name"], f"{b['real_time']:.0f} {unit}",
                      f"{per_key * 1e9:.0f} ns" if per_key is not None else "",
-                     f"{b['cells/key']:.1f}" if "cells/key" in b else ""))
-    return render_table_generic(head, rows, True)
+                     f"{b['cells/key']:.1f}" if "cells/key" in b else "",
+                     f"{b['bytes/key']:.1f}" if "bytes/key" in b else ""))
+    return render(head, rows, True)
 
 
 def machine():
@@ -892,11 +1169,19 @@ def machine():
         pass
     u = os.uname()
     return {
-        "uname": f"{u.sysname} {u.nodename} {u.release} {u.version} {u.machine}",
+        "uname": f"{u.sysname} {u.release} {u.machine}",
         "cpu": model,
         "cores": os.cpu_count(),
         "python": platform.python_version(),
     }
+
+
+def load_average():
+    try:
+        with open("/proc/loadavg") as f:
+            return " ".join(f.read().split()[:3])
+    except OSError:
+        return "unknown"
 
 
 def git_commit(repo):
@@ -915,132 +1200,306 @@ def git_commit(repo):
     return head + (" with uncommitted changes" if changed else "")
 
 
-def write_results(path, res, rows, engine_json):
+# What follows these headings in RESULTS.md was measured by other means
+# (bench/classroom.py, by hand) and is kept when the file is written again.
+KEPT_HEADING = "## Measured by hand"
+KEPT_HEADINGS = ("## A classroom", KEPT_HEADING)
+
+
+def write_results(path, res, engine_json):
     m = machine()
+    kept = ""
+    try:
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+        starts = [old.index(h) for h in KEPT_HEADINGS if h in old]
+        if starts:
+            kept = old[min(starts):]
+    except OSError:
+        pass
+    parts = report(res, True)
     lines = [
         "# Benchmark results",
         "",
         "Written by `bench/pty_bench.py --write-results` (run all with `bench/run.sh`).",
         "",
         f"- Date: {res['date']}",
-        f"- Machine: {m['uname']}",
-        f"- CPU: {m['cpu']}, {m['cores']} cores",
-        f"- Program: `{res['program_path']}` (commit {res.get('commit') or 'unknown'}), "
-        f"TERM=xterm-256color, LANG=C.UTF-8, 80 × 25",
-        f"- Course run: {res.get('keystrokes', 0)} keystrokes over {res.get('exercises', 0)} "
-        f"exercises; output counted until {res['quiet_ms']:g} ms of quiet",
-        f"- Floor: `{' '.join(FLOOR_ARGV[:2])} '{FLOOR_ARGV[2]}'` with the same keys in the same run",
+        f"- Machine: {m['uname']}, {m['cpu']}, {m['cores']} cores; load average "
+        f"{res['load_before']} before the run, {res['load_after']} after it",
+        f"- Programs: `{res['program_path']}` (commit {res.get('commit') or 'unknown'}); "
+        f"{res.get('gtypist') or 'GNU Typist not installed'}; the floor "
+        f"`{' '.join(FLOOR_ARGV[:2])} '{FLOOR_ARGV[2]}'` with drux's keys of the round. "
+        "TERM=xterm-256color, LANG=C.UTF-8, 80 × 25",
+        f"- {len(res['rounds'])} rounds, the three programs in a rotating order in each; "
+        f"drux's course run {res.get('keystrokes', 0)} keystrokes over "
+        f"{res.get('exercises', 0)} exercises; output counted until {res['quiet_ms']:g} ms "
+        "of quiet",
+        "- Each cell: the median over the rounds, then the smallest and the largest; a ratio is "
+        "taken inside each round, then spread the same way",
         "",
-        "## In a pseudo-terminal",
+        "## Typing, in a pseudo-terminal",
         "",
-        render_table(rows, True),
+        parts[0],
+        "",
+        "CPU per keystroke counts the program's threads from /proc/PID/schedstat, from the "
+        "key's write to the end of its output; every keystroke counts, the page keys too. The "
+        "whole-run figure is the process's rusage (start-up and end included) over its "
+        "keystrokes.",
         "",
     ]
-    if res.get("error"):
-        lines += [f"The program could not be measured: {res['error']}", ""]
-    if res.get("program"):
-        lines += ["### Per kind of keystroke", "", kinds_table(res["program"], True), ""]
+    rest = parts[1:]
+    titles = []
+    if waits_rows(res):
+        titles.append("## Waiting: idle and the running clock")
+    if startup_rows(res):
+        titles.append("## Start-up and memory")
+    if progress_rows(res):
+        titles.append("## The progress page (F11) over the learner's record")
+    titles.append("### Per kind of keystroke (count × median bytes, median CPU)")
+    for title, table in zip(titles, rest):
+        lines += [title, "", table, ""]
+        if title.startswith("## Waiting"):
+            lines += ["CPU from /proc/PID/schedstat, wake-ups as the change in voluntary and "
+                      "involuntary context switches, summed over the program's threads.", ""]
+        if title.startswith("## Start-up"):
+            lines += ["Start-up is the time from the spawn to the first screen's text "
+                      "(drux: the title, GNU Typist: its first speed test); memory is read at "
+                      "the end of the typing run.", ""]
+        if title.startswith("## The progress"):
+            lines += [f"DRUXTIPK.CSV as a class of {CLASS} on one drive A fills it, "
+                      f"{ROWS_A_DAY} key rows a day in the order they are appended, the newest "
+                      f"today, {LEARNER} (who opens the page) one of them; one row in "
+                      "DRUXZGOD.CSV for every 30 key rows. Timed from the F11 key to the "
+                      "page's first and last byte.", ""]
+    for note in res.get("notes", [])[:20]:
+        lines.append(f"- note: {note}")
     if res.get("notes"):
-        lines += ["### Notes", ""] + [f"- {n}" for n in res["notes"][:20]] + [""]
+        lines.append("")
     table = engine_table(engine_json) if engine_json else None
     if table:
-        lines += ["## The engine on the headless backend (Google Benchmark)", "", table, ""]
-    lines += [
-        "Idle: CPU from /proc/PID/schedstat and /proc/PID/stat, wake-ups as the change in",
-        "voluntary and involuntary context switches, all summed over the program's threads.",
-        "CPU per keystroke from rusage is the whole run of each process (start-up and exit",
-        "included) divided by the keystrokes typed; the schedstat row counts only the time",
-        "between each key's write and the end of its output.",
-        "",
-    ]
-    with open(path, "w") as f:
+        lines += [
+            "## The engine alone (Google Benchmark, headless)",
+            "",
+            "What these time: the engine's own work for a key, from the key to the cells of "
+            "the new screen, on the headless backend; the `Writer` rows add the bytes the "
+            "terminal backend would send. Not in them: the kernel's share (the pty's read, "
+            "write and wake-up), which is most of what a keystroke costs in the table above.",
+            "",
+            table,
+            "",
+        ]
+    if kept:
+        lines.append(kept.rstrip() + "\n")
+    with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
+
+
+# --------------------------------------------------------------------------
+# The rounds.
+
+
+def keys_for_floor(course, keys_wanted):
+    script = Script()
+    sent = []
+    for block in course or [["asdf jklč " * 7] * 3]:
+        for line_no, line in enumerate(block):
+            sent += script.line_keys(line)
+            sent.append(script.enter("page_open" if line_no == 2 else "submit"))
+        sent.append(script.enter("page_close"))
+        if len(sent) >= keys_wanted:
+            break
+    return sent
+
+
+def gtypist_idle(quiet, cwd, seconds, blocks):
+    lesson = os.path.join(cwd, "drux-bench-idle.typ")
+    gtypist_lesson(blocks[:1], lesson)
+    child = Child(GTYPIST_ARGV + [lesson], child_env(cwd), cwd)
+    try:
+        if child.wait_for(GTYPIST_TEXT, 5.0) is None:
+            raise Failure("GNU Typist showed no speed test")
+        for ch in blocks[0][0][:12]:
+            child.write(ch.encode())
+            child.settle(quiet, 0.5)
+        child.drain(0.3)
+        before, wall = Sample(child.pid), time.monotonic()
+        count = child.drain(seconds)
+        idle = Sample(child.pid).minus(before)
+        idle["seconds"], idle["bytes"] = time.monotonic() - wall, count
+        return idle
+    finally:
+        child.kill()
+
+
+def memory_of(program, drive_a, cwd, quiet):
+    """Peak and proportional memory a few keys into an exercise."""
+    child = start_program(program, drive_a, cwd)
+    try:
+        skip_login(child, quiet)
+        for ch in "fjfj":
+            child.write(ch.encode())
+            child.settle(quiet, 0.5)
+        return {"vmhwm_kib": vmhwm_kib(child.pid), "pss_kib": pss_kib(child.pid)}
+    finally:
+        child.kill()
+
+
+def gtypist_startup(runs, cwd, blocks):
+    lesson = os.path.join(cwd, "drux-bench-start.typ")
+    gtypist_lesson(blocks[:1], lesson)
+    return startup_runs(GTYPIST_ARGV + [lesson], runs, cwd, cwd, GTYPIST_TEXT)
+
+
+def one_round(n, args, course, quiet, work, log):
+    program, package = args.program_abs, args.package_abs
+    out = {}
+    drive_a = os.path.join(work, f"A{n}")
+    os.makedirs(drive_a)
+    sent = None
+    order = ["drux", "gtypist", "floor"]
+    order = order[n % 3:] + order[: n % 3]
+    for who in order:
+        if who == "drux":
+            log(f"round {n + 1}: drux")
+            try:
+                records, sent, child, notes, exercises = course_run(
+                    program, course, args.keys, quiet, drive_a, work, log)
+                child.pss_kib = None
+                out["drux"] = summarise(records, child)
+                out["drux_kinds"] = kinds(records)
+                out["exercises"], out["notes"] = exercises, notes
+            except (Failure, OSError) as e:
+                out.setdefault("errors", []).append(f"drux: {e}")
+        elif who == "gtypist":
+            if not args.gtypist:
+                continue
+            log(f"round {n + 1}: GNU Typist")
+            blocks = course[: max(1, out.get("exercises") or args.keys // 220)]
+            try:
+                records, child = gtypist_run(blocks, quiet, work)
+                out["gtypist"] = summarise(records, child)
+                out["gtypist_kinds"] = kinds(records)
+            except (Failure, OSError) as e:
+                out.setdefault("errors", []).append(f"GNU Typist: {e}")
+        else:
+            log(f"round {n + 1}: the floor")
+            keys = sent if sent else keys_for_floor(course, args.keys)
+            records, child = floor_run(keys, quiet, work)
+            out["floor"] = summarise(records, child)
+            out["floor_kinds"] = kinds(records)
+    # The same for drux and GNU Typist: idle, start-up and memory, in turn.
+    try:
+        waits = idle_and_f6(program, course, quiet, drive_a, work, args.idle_seconds)
+        out["drux_idle"], out["drux_f6"] = waits["idle"], waits["f6"]
+        if args.gtypist:
+            out["gtypist_idle"] = gtypist_idle(quiet, work, args.idle_seconds, course)
+        for _ in range(args.startup_runs):
+            out.setdefault("drux_startup", []).extend(
+                startup_runs([program], 1, drive_a, work, TITLE_TEXT))
+            if package:
+                out.setdefault("package_startup", []).extend(
+                    startup_runs([package], 1, drive_a, work, TITLE_TEXT))
+            if args.gtypist:
+                out.setdefault("gtypist_startup", []).extend(gtypist_startup(1, work, course))
+            out.setdefault("spawn_startup", []).extend(spawn_floor(1, work))
+        out["drux_memory"] = memory_of(program, drive_a, work, quiet)
+        if package:
+            out["package_memory"] = memory_of(package, drive_a, work, quiet)
+        if out.get("gtypist"):
+            out["gtypist_memory"] = {"vmhwm_kib": out["gtypist"]["vmhwm_kib"],
+                                     "pss_kib": out["gtypist"]["pss_kib"]}
+    except (Failure, OSError) as e:
+        out.setdefault("errors", []).append(f"waits and start-up: {e}")
+    if args.progress_rows and n < args.progress_rounds:
+        out["progress"] = []
+        for rows in args.progress_rows:
+            try:
+                out["progress"].append(progress_page(program, rows, quiet, work, log))
+            except (Failure, OSError) as e:
+                out.setdefault("errors", []).append(f"progress page over {rows} rows: {e}")
+    return out
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--program", default=os.path.join(REPO, "build", "drux"))
+    ap.add_argument("--package-program", help="a second build of drux (the package's) whose "
+                    "start-up and memory are measured beside")
     ap.add_argument("--course", default=os.path.join(REPO, "content", "course1.txt"))
-    ap.add_argument("--keys", type=int, default=2000, help="keystrokes of the course run (about)")
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--keys", type=int, default=2000, help="keystrokes of a course run (about)")
     ap.add_argument("--quiet-ms", type=float, default=20.0,
                     help="the output of a key has ended after this long without a byte")
-    ap.add_argument("--startup-runs", type=int, default=20)
-    ap.add_argument("--idle-seconds", type=float, default=5.0)
+    ap.add_argument("--startup-runs", type=int, default=10, help="start-ups of each in a round")
+    ap.add_argument("--idle-seconds", type=float, default=3.0)
+    ap.add_argument("--progress-rows", default="0,100000,1000000,10000000",
+                    help="record sizes for the progress page, comma-separated; empty: none")
+    ap.add_argument("--progress-rounds", type=int, default=3,
+                    help="in how many of the rounds the progress page is measured")
+    ap.add_argument("--no-gtypist", action="store_true", help="leave GNU Typist out")
     ap.add_argument("--engine-json", help="Google Benchmark JSON output to add to the results")
     ap.add_argument("--write-results", action="store_true", help="write bench/RESULTS.md")
     ap.add_argument("--results", default=os.path.join(HERE, "RESULTS.md"))
     ap.add_argument("--json", help="also write every figure here")
     args = ap.parse_args()
 
-    program = os.path.abspath(args.program)
+    args.program_abs = os.path.abspath(args.program)
+    args.package_abs = os.path.abspath(args.package_program) if args.package_program else None
+    args.progress_rows = [int(x) for x in args.progress_rows.split(",") if x.strip()]
+    args.gtypist = None if args.no_gtypist else gtypist_path()
     quiet = args.quiet_ms / 1000.0
     log = lambda msg: print(msg, file=sys.stderr, flush=True)
     course = read_course(args.course)
     log(f"course text: {len(course)} exercises in {args.course}")
+    if not args.gtypist and not args.no_gtypist:
+        log("GNU Typist is not installed (sh .ci/deps.sh --bench): measured without it")
 
+    version = None
+    if args.gtypist:
+        try:
+            version = subprocess.run([args.gtypist, "-v"], capture_output=True, text=True,
+                                     timeout=5).stdout.splitlines()[0]
+        except (OSError, subprocess.SubprocessError, IndexError):
+            version = "gtypist"
+    program = args.program_abs
     res = {
         "date": datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z"),
         "program_path": os.path.relpath(program, REPO) if program.startswith(REPO) else program,
         "commit": git_commit(REPO),
+        "gtypist": version and f"GNU Typist `{version.strip()}` with `{' '.join(GTYPIST_ARGV)}`",
         "quiet_ms": args.quiet_ms,
         "idle_seconds": args.idle_seconds,
+        "load_before": load_average(),
+        "rounds": [],
         "notes": [],
     }
     with tempfile.TemporaryDirectory(prefix="drux-bench-") as work:
-        drive_a = os.path.join(work, "A")
-        os.makedirs(drive_a)
-        sent = None
-        try:
-            log(f"course run of {program}")
-            records, sent, child, notes, exercises = course_run(
-                program, course, args.keys, quiet, drive_a, work, log)
-            res["notes"] += notes
-            res["exercises"] = exercises
-            res["keystrokes"] = len(records)
-            res["vmhwm_kib"] = child.peak_kib
-            res["program"] = summarise(records, child, len(records))
-            if child.status != 0:
-                res["notes"].append(f"the program ended with status {child.status}")
-            log("idle and F6")
-            waits = idle_and_f6(program, course, quiet, drive_a, work, args.idle_seconds)
-            res.update(waits)
-            log(f"start-up, {args.startup_runs} runs")
-            res["startup_ms"] = startup_runs([program], args.startup_runs, drive_a, work, TITLE_TEXT)
-        except (Failure, OSError) as e:
-            res["error"] = str(e)
-            log(f"program: {e}")
-        if sent is None:  # the floor still gets the keys the program would have had
-            script = Script()
-            sent = []
-            for block in course or [["asdf jklč " * 7] * 3]:
-                for line_no, line in enumerate(block):
-                    sent += script.line_keys(line)
-                    sent.append(script.enter("page_open" if line_no == 2 else "submit"))
-                sent.append(script.enter("page_close"))
-                if len(sent) >= args.keys:
-                    break
-            res["keystrokes"] = len(sent)
-        log(f"floor: {len(sent)} keystrokes to cat")
-        floor_records, floor_child = floor_run(sent, quiet, work)
-        res["floor"] = summarise(floor_records, floor_child, len(floor_records))
-        res["spawn_floor_ms"] = spawn_floor(args.startup_runs, work)
+        for n in range(args.rounds):
+            out = one_round(n, args, course, quiet, work, log)
+            res["rounds"].append(out)
+            for e in out.get("errors", []):
+                res["notes"].append(f"round {n + 1}: {e}")
+            for note in out.get("notes", [])[:3]:
+                res["notes"].append(f"round {n + 1}: {note}")
+    res["load_after"] = load_average()
+    first = next((r for r in res["rounds"] if r.get("drux")), None)
+    if first:
+        res["keystrokes"] = first["drux"]["keystrokes"]
+        res["exercises"] = first.get("exercises")
 
-    rows = build_table(res)
-    print(render_table(rows, False))
-    if res.get("program"):
+    for part in report(res, False):
+        print(part)
         print()
-        print(kinds_table(res["program"], False))
     for note in res["notes"][:10]:
         print("note:", note)
-    if res.get("error"):
-        print("error:", res["error"])
     if args.json:
         with open(args.json, "w") as f:
             json.dump(res, f, indent=1, default=str)
     if args.write_results:
-        write_results(args.results, res, rows, args.engine_json)
+        write_results(args.results, res, args.engine_json)
         log(f"wrote {args.results}")
-    return 0 if not res.get("error") else 1
+    failed = not first or any("drux" in e for r in res["rounds"] for e in r.get("errors", []))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -106,5 +106,61 @@ class FloorTest(unittest.TestCase):
         self.assertIsNotNone(child.cpu_seconds)
 
 
+class GtypistTest(unittest.TestCase):
+    def test_the_same_lines_a_wrong_key_in_place_of_every_twentieth(self):
+        blocks = [["a" * 12, "b" * 5 + " ", "xč"], ["dd", "ee", "ff"]]
+        keys = pb.gtypist_keys(blocks)
+        kinds = [k for k, _ in keys]
+        # 12 + ENTER + 5 + ENTER: the 20th stroke is x's place.
+        self.assertEqual(keys[19], ("wrong", b"q"))
+        self.assertEqual(kinds.count("wrong"), 1)
+        self.assertEqual(kinds.count("page_open"), 2)
+        self.assertEqual(keys[kinds.index("page_close")], ("page_close", b"N"))
+        self.assertIn(("char", "č".encode()), keys)
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "t.typ")
+            pb.gtypist_lesson(blocks, path)
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), "*:E1\nS:aaaaaaaaaaaa\n :bbbbb\n :xč\n"
+                                 "*:E2\nS:dd\n :ee\n :ff\nX:\n")
+
+
+class RecordTest(unittest.TestCase):
+    def test_rows_in_time_order_the_newest_today(self):
+        import datetime
+        today = datetime.date(2027, 1, 4)
+        with tempfile.TemporaryDirectory() as work:
+            pb.write_record(work, 2 * pb.ROWS_A_DAY + 4500, today)
+            with open(os.path.join(work, "DRUXTIPK.CSV"), encoding="utf-8", newline="") as f:
+                rows = f.read().split("\r\n")[1:-1]
+            with open(os.path.join(work, "DRUXZGOD.CSV"), encoding="utf-8", newline="") as f:
+                exercises = f.read().split("\r\n")[1:-1]
+        self.assertEqual(len(rows), 2 * pb.ROWS_A_DAY + 4500)
+        self.assertEqual(len(exercises), len(rows) // 30)
+        dates = [r.split(",")[0] for r in rows]
+        self.assertEqual(dates, sorted(dates))
+        self.assertEqual(dates.count("2027-01-02"), 4500)
+        self.assertEqual(dates.count("2027-01-04"), pb.ROWS_A_DAY)
+        learners = {r.split(",")[3] for r in rows}
+        self.assertEqual(len(learners), pb.CLASS)
+        self.assertIn(pb.LEARNER, learners)
+        self.assertIn('"' + " " + '"', {r.split(",")[5] for r in rows})  # a quoted blank
+
+
+class SpreadTest(unittest.TestCase):
+    def test_ratios_are_taken_inside_each_round(self):
+        def run(cpu):
+            return {k: None for _, k, _, _, _ in pb.FIGURES} | {"cpu_key_us": cpu}
+        rounds = [{"drux": run(30), "floor": run(20), "gtypist": run(60)},
+                  {"drux": run(60), "floor": run(40), "gtypist": run(60)},
+                  {"drux": run(33), "floor": run(30), "gtypist": None}]
+        row = next(r for r in pb.figure_rows(rounds) if r[0].startswith("CPU per keystroke, from"))
+        # drux's median 33 over the floor's 30 would read 1.10; the rounds say 1.50.
+        self.assertEqual(row[1], "33.0 µs (30.0 to 60.0)")
+        self.assertEqual(row[4], "1.50 (1.10 to 1.50)")
+        self.assertEqual(row[5], "0.75 (0.50 to 1.00)")
+        self.assertEqual(row[7], "yes")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -330,6 +330,11 @@ void Console::sleep_ms(int milliseconds) {
   backend_.sleep_ms(milliseconds);
 }
 
+bool Console::wait_for_key(int milliseconds) {
+  present();
+  return backend_.wait_for_key(milliseconds);
+}
+
 void Console::cursor_hide() {
   remembered_cursor_shape_ = cursor_shape_;
   cursor_shape_ = kCursorInvisible;

@@ -144,6 +144,9 @@ class Console {
   std::uint32_t ticks() { return backend_.ticks(); }
   std::uint64_t milliseconds() { return backend_.milliseconds(); }
   void sleep_ms(int milliseconds);
+  // Shows the screen, then waits up to `milliseconds` for a key (not read);
+  // true when one is waiting.
+  bool wait_for_key(int milliseconds);
   platform::Date read_system_date() { return backend_.today(); }
   platform::TimeOfDay read_system_time() { return backend_.now(); }
   platform::DateTime read_system_date_time() { return backend_.date_time(); }

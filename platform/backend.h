@@ -66,6 +66,11 @@ class Backend {
   virtual std::uint64_t milliseconds() = 0;
   // Sleeps (without spinning); the tick clock moves on meanwhile.
   virtual void sleep_ms(int milliseconds) = 0;
+  // Waits until a key is waiting or `milliseconds` have passed, whichever
+  // comes first, and answers whether a key is waiting; the key is not read.
+  // A screen with a running clock waits here for its next refresh, so that
+  // a key is answered at once.
+  virtual bool wait_for_key(int milliseconds) = 0;
 
   virtual Date today() = 0;
   virtual TimeOfDay now() = 0;

@@ -2,6 +2,7 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace drux::platform {
 
@@ -77,6 +78,22 @@ void HeadlessBackend::sleep_ms(int milliseconds) {
   auto whole = static_cast<std::uint32_t>(sleep_remainder_ticks_);
   tick_ += whole;
   sleep_remainder_ticks_ -= whole;
+}
+
+bool HeadlessBackend::wait_for_key(int milliseconds) {
+  if (key_waiting()) return true;
+  if (!script_.empty()) {
+    const std::uint32_t due = script_.front().not_before_tick;
+    const double ticks_to_due = static_cast<double>(due - tick_) - sleep_remainder_ticks_;
+    const auto ms_to_due = static_cast<int>(std::ceil(ticks_to_due * 1000.0 / 18.2));
+    if (ms_to_due <= milliseconds) {
+      sleep_ms(std::max(0, ms_to_due));
+      if (static_cast<std::int32_t>(due - tick_) > 0) tick_ = due;  // rounding
+      return true;
+    }
+  }
+  sleep_ms(milliseconds);
+  return key_waiting();
 }
 
 int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args) {

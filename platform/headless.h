@@ -104,6 +104,8 @@ class HeadlessBackend : public Backend {
   // Follows the tick clock, plus what advance_ms added.
   std::uint64_t milliseconds() override { return std::uint64_t{tick_} * 10000u / 182u + extra_ms_; }
   void sleep_ms(int milliseconds) override;
+  // Sleeps as sleep_ms does, but only until the next key's tick.
+  bool wait_for_key(int milliseconds) override;
   Date today() override { return today_; }
   TimeOfDay now() override { return now_; }
   DateTime date_time() override { return {today_, now_}; }

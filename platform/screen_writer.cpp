@@ -81,6 +81,50 @@ void ScreenWriter::move_to(int row, int column, const Screen& screen, std::strin
   column_ = column;
 }
 
+bool ScreenWriter::erases_blanks(const CellStyle& pen) const {
+  // An erased cell keeps at most the background (bce), never the
+  // foreground or bold: only a blank drawn with a plain pen is the same
+  // cell erased as written (tmux, for one, shows the difference).
+  return t_.erase_cells && pen == CellStyle{};
+}
+
+std::size_t ScreenWriter::move_cost(int row, int column) const {
+  if (row == row_ && column == column_) return 0;
+  if (row == row_ && column_ >= 0 && t_.column_to) return t_.column_to(column).size();
+  return t_.cursor_to(row, column).size();
+}
+
+void ScreenWriter::draw_span(const Span& span, const Screen& screen, std::string& out) {
+  move_to(span.row, span.first, screen, out);
+  for (int column = span.first; column < span.end;) {
+    const std::size_t i = index_of(span.row, column);
+    const Cell cell = screen[i];
+    set_attribute(cell.attr, out);
+    if (cell.ch == ' ' && erases_blanks(pen_.style)) {
+      int run_end = column + 1;
+      while (run_end < span.end && screen[index_of(span.row, run_end)] == cell) ++run_end;
+      const std::string erase = t_.erase_cells(run_end - column);
+      // Erasing leaves the cursor at the start of the run; what follows in
+      // the span needs a move past it.
+      const std::size_t after = run_end < span.end ? move_cost(span.row, run_end) : 0;
+      if (erase.size() + after < static_cast<std::size_t>(run_end - column)) {
+        out += erase;
+        std::fill(shown_.begin() + static_cast<std::ptrdiff_t>(i),
+                  shown_.begin() + static_cast<std::ptrdiff_t>(index_of(span.row, run_end)), cell);
+        column = run_end;
+        if (column < span.end) move_to(span.row, column, screen, out);
+        continue;
+      }
+    }
+    out += glyph(cell.ch);
+    shown_[i] = cell;
+    // After the last column the cursor waits at the margin, or wraps:
+    // the terminal decides, so its position is unknown.
+    if (++column_ >= kColumns) row_ = column_ = -1;
+    ++column;
+  }
+}
+
 void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row,
                          bool cursor_visible, std::string& out, RowSet rows) {
   // Hide the cursor before drawing, show it only once it is in place.
@@ -90,6 +134,7 @@ void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row
     out += t_.clear;
     row_ = column_ = -1;
   }
+  spans_.clear();
   for (int row = 0; row < kRows; ++row) {
     // Most frames change a cell or two: skip the rows that did not change
     // with one comparison each, rather than cell by cell.
@@ -97,28 +142,70 @@ void ScreenWriter::frame(const Screen& screen, int cursor_column, int cursor_row
     if (shown_valid_ && (!(rows & (RowSet{1} << row)) ||
                          std::memcmp(&shown_[first], &screen[first], kColumns * sizeof(Cell)) == 0))
       continue;
-    for (int column = 0; column < kColumns; ++column) {
+    const int columns = t_.last_cell_scrolls && row == kRows - 1 ? kColumns - 1 : kColumns;
+    auto changed = [&](int column) {
       const std::size_t i = first + static_cast<std::size_t>(column);
-      const Cell& cell = screen[i];
-      if (shown_valid_ && shown_[i] == cell) continue;
-      if (t_.last_cell_scrolls && row == kRows - 1 && column == kColumns - 1) continue;
-      move_to(row, column, screen, out);
-      set_attribute(cell.attr, out);
-      out += glyph(cell.ch);
-      shown_[i] = cell;
-      // After the last column the cursor waits at the margin, or wraps:
-      // the terminal decides, so its position is unknown.
-      if (++column_ >= kColumns) row_ = column_ = -1;
+      return !shown_valid_ || !(shown_[i] == screen[i]);
+    };
+    for (int column = 0; column < columns;) {
+      if (!changed(column)) {
+        ++column;
+        continue;
+      }
+      int end = column + 1;
+      while (end < columns && changed(end)) ++end;
+      spans_.push_back({row, column, end});
+      column = end;
     }
   }
   shown_valid_ = true;
+  const int target_row = std::clamp(cursor_row, 1, kRows) - 1;
+  const int target_column = std::clamp(cursor_column, 1, kColumns) - 1;
+
+  // A typed character lands where the cursor stands and leaves it where it
+  // is to be: written first, the rest of the frame is drawn between a save
+  // and a restore of the cursor, which costs less than moving it back.
+  std::size_t lead = spans_.size();
+  if (cursor_visible && spans_.size() > 1 && row_ >= 0 && !t_.cursor_save.empty() &&
+      !t_.cursor_restore.empty())
+    for (std::size_t s = 0; s < spans_.size(); ++s)
+      if (spans_[s].row == row_ && spans_[s].first == column_ && spans_[s].row == target_row &&
+          spans_[s].end == target_column) {
+        lead = s;
+        break;
+      }
+  if (lead < spans_.size()) {
+    draw_span(spans_[lead], screen, out);
+    const Span& last = spans_[lead + 1 < spans_.size() ? spans_.size() - 1 : lead - 1];
+    const bool same_row = last.row == target_row && last.end < kColumns && t_.column_to;
+    const std::size_t back = same_row ? t_.column_to(target_column).size()
+                                      : t_.cursor_to(target_row, target_column).size();
+    if (t_.cursor_save.size() + t_.cursor_restore.size() < back) {
+      out += t_.cursor_save;
+      const Pen saved = pen_;
+      for (std::size_t s = 0; s < spans_.size(); ++s)
+        if (s != lead) draw_span(spans_[s], screen, out);
+      out += t_.cursor_restore;
+      row_ = target_row;
+      column_ = target_column;
+      // DEC's save keeps the attributes; another kind may not.
+      if (t_.cursor_save ==
+          "\x1b"
+          "7")
+        pen_ = saved;
+      else
+        pen_.known = false;
+      spans_.clear();
+    }
+  }
+  for (std::size_t s = 0; s < spans_.size(); ++s)
+    if (s != lead) draw_span(spans_[s], screen, out);
+
   if (cursor_visible) {
-    const int row = std::clamp(cursor_row, 1, kRows) - 1;
-    const int column = std::clamp(cursor_column, 1, kColumns) - 1;
-    if (row != row_ || column != column_) {
-      out += t_.cursor_to(row, column);
-      row_ = row;
-      column_ = column;
+    if (target_row != row_ || target_column != column_) {
+      out += t_.cursor_to(target_row, target_column);
+      row_ = target_row;
+      column_ = target_column;
     }
     set_cursor_visible(true, out);
   }

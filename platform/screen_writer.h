@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/cell_style.h"
@@ -25,6 +26,12 @@ struct TerminalStrings {
   std::string bold, blink, reverse;
   std::string show_cursor, hide_cursor;
   std::string clear;
+  // Save and restore of the cursor (sc, rc; both or neither). Where save
+  // is DEC's ESC 7 the attributes come back with the cursor.
+  std::string cursor_save, cursor_restore;
+  // Erases this many cells from the cursor on, leaving the cursor where it
+  // is (ech); may be empty.
+  std::function<std::string(int count)> erase_cells;
   // Writing the last column of the last row scrolls the screen unless the
   // terminal holds the cursor there (terminfo am without xenl).
   bool last_cell_scrolls = false;
@@ -61,7 +68,14 @@ class ScreenWriter {
     CellStyle style;
   };
 
+  struct Span {
+    int row, first, end;  // changed cells [first, end) of one row
+  };
+
   void move_to(int row, int column, const Screen& screen, std::string& out);
+  void draw_span(const Span& span, const Screen& screen, std::string& out);
+  bool erases_blanks(const CellStyle& pen) const;
+  std::size_t move_cost(int row, int column) const;
   void set_attribute(std::uint8_t attribute, std::string& out);
   void set_cursor_visible(bool visible, std::string& out);
 
@@ -71,6 +85,7 @@ class ScreenWriter {
   Pen pen_;
   int row_ = -1, column_ = -1;  // the terminal's cursor; −1 unknown
   int cursor_visible_ = -1;     // −1 unknown
+  std::vector<Span> spans_;     // kept between frames for its capacity
 };
 
 }  // namespace drux::platform

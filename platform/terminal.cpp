@@ -204,6 +204,7 @@ class TerminalBackend final : public Backend {
   std::uint32_t ticks() override;
   std::uint64_t milliseconds() override { return shown_ms(); }
   void sleep_ms(int milliseconds) override;
+  bool wait_for_key(int milliseconds) override;
   Date today() override;
   TimeOfDay now() override;
   DateTime date_time() override;
@@ -370,6 +371,14 @@ TerminalStrings TerminalBackend::strings() const {
     t.show_cursor = "\x1b[?25h";
   }
   t.clear = capability("clear");
+  t.cursor_save = capability("sc");
+  t.cursor_restore = capability("rc");
+  if (t.cursor_save.empty() || t.cursor_restore.empty()) t.cursor_save = t.cursor_restore = {};
+  if (with_parameters("ech", 1) == "\x1b[1X" && with_parameters("ech", kColumns) == "\x1b[80X")
+    t.erase_cells = [](int count) { return ansi_sequence(count, -1, 'X'); };
+  else if (present_string(tigetstr("ech")))
+    t.erase_cells =
+        memoised1(kColumns + 1, [](int count) { return with_parameters("ech", count); });
   t.last_cell_scrolls = flag("am") && !flag("xenl");
   t.depth = depth_;
   t.charset = charset_;
@@ -763,6 +772,17 @@ void TerminalBackend::sleep_ms(int milliseconds) {
   for (Millis now = monotonic_ms(); now < until; now = monotonic_ms())
     poll(nullptr, 0, static_cast<int>(until - now));
   screen_lock_.lock();
+}
+
+bool TerminalBackend::wait_for_key(int milliseconds) {
+  const Millis until = monotonic_ms() + static_cast<Millis>(std::max(0, milliseconds));
+  for (;;) {
+    if (key_waiting()) return true;
+    // Bytes that are no key (a terminal's answers) wake the wait early.
+    const Millis now = monotonic_ms();
+    if (now >= until) return false;
+    wait_for_input(static_cast<int>(until - now));
+  }
 }
 
 Date TerminalBackend::today() {

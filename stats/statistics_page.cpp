@@ -145,10 +145,17 @@ void run_clock_until_key(const StatisticsPage& page) {
   con.show_any_key_prompt(23, con.colours().window);
   con.cursor_hide();
   con.set_attribute(page.profile.accent);
-  while (!con.key_waiting()) {
+  // Refreshed on a quarter-second grid; a key ends the wait at once.
+  constexpr std::uint64_t kRefreshMs = 250;
+  std::uint64_t next = con.milliseconds();
+  bool key = con.key_waiting();
+  while (!key) {
     measure_exercise(page.stats, con.ticks());
     show_exercise_clock(page);
-    con.sleep_ms(250);
+    const std::uint64_t now = con.milliseconds();
+    next += kRefreshMs;
+    if (next <= now) next = now + kRefreshMs;  // fell behind: no burst of refreshes
+    key = con.wait_for_key(static_cast<int>(next - now));
   }
   con.cursor_show();
   con.read_key();

@@ -348,6 +348,30 @@ TEST(TerminalBackend, KeyWaitingNeverBlocks) {
   p.wait_status();
 }
 
+TEST(TerminalBackend, WaitForKeyLeavesTheKeyToBeRead) {
+  PtyProgram p("xterm-256color", "C.UTF-8", [](Backend& b, int rep, int go) {
+    report(rep, b.wait_for_key(30) ? 1 : 0);  // nothing typed: the time runs out
+    report(rep, 100);
+    wait_for_go(go);
+    // Typed before the wait, and once more while it waits.
+    report(rep, b.wait_for_key(60000) ? 1 : 0);
+    report(rep, b.read_key());
+    report(rep, b.wait_for_key(60000) ? 1 : 0);
+    report(rep, b.read_key());
+  });
+  ASSERT_TRUE(p.started());
+  EXPECT_EQ(p.next_report(), 0);
+  EXPECT_EQ(p.next_report(), 100);
+  p.type("x");
+  p.go();
+  EXPECT_EQ(p.next_report(), 1);
+  EXPECT_EQ(p.next_report(), 'x');
+  p.type("y");
+  EXPECT_EQ(p.next_report(), 1);
+  EXPECT_EQ(p.next_report(), 'y');
+  p.wait_status();
+}
+
 TEST(TerminalBackend, ColoursFollowTheTerminalType) {
   for (auto [term, mono] :
        {std::pair{"xterm-256color", false}, {"xterm", false}, {"linux", false}, {"vt100", true}}) {

@@ -276,10 +276,13 @@ TEST(StatisticsPage, F6ShowsTheClockRunningUntilAKeyAndTakesTheKey) {
   h.e.stats.exercise_strokes = 20;
   h.backend.advance_ticks(55);        // F6 about 3 s into the exercise
   h.backend.push_key_after('a', 37);  // and a key 2 s later
+  const std::uint32_t f6_tick = h.backend.ticks();
   EXPECT_EQ(stats::show_statistics(session::statistics_page(h.e), false), 0);
+  EXPECT_EQ(h.backend.ticks(), f6_tick + 37);
 
-  // Refreshed every quarter of a second until the key had arrived.
-  EXPECT_EQ(h.backend.total_sleep_ms(), 9 * 250);
+  // Refreshed every quarter of a second, and the wait ended as the key
+  // arrived, not at the next refresh.
+  EXPECT_EQ(h.backend.total_sleep_ms(), 2033);  // 37 ticks
   EXPECT_EQ(h.backend.keys_left(), 0u);
   // The last refresh came 8 quarters (36 ticks) after F6: 91 ticks, 5.0 s.
   EXPECT_EQ(shown(h, 45, 9, 10), "00:00:05.0");
