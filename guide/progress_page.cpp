@@ -322,8 +322,8 @@ void draw_weakest(Console& con, const ProgressView& view) {
     if (rated) {
       put_at(con, kPanelLeft, kWeakTop, page, "Nobena tipka ni šibka."_cp);
     } else {
-      put_at(con, kPanelLeft, kWeakTop, page, "Za oceno tipke je treba"_cp);
-      put_at(con, kPanelLeft, kWeakTop + 1, page, "natipkati vsaj 20 znakov."_cp);
+      put_at(con, kPanelLeft, kWeakTop, page, "Oceno dobi tipka po"_cp);
+      put_at(con, kPanelLeft, kWeakTop + 1, page, "približno 20 udarcih."_cp);
     }
   } else {
     put_at(con, kPanelLeft, kPanelTop, page, "tipka    napake udarci  ms"_cp);

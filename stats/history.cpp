@@ -331,6 +331,11 @@ T saturating_sum(T a, T b, T most = std::numeric_limits<T>::max()) {
 // rows without keeping them.
 constexpr std::size_t kSteps = kMaxKeyMs + 1;
 
+// The strokes of a key the estimate still tells from nothing, and how many
+// rows of a key are held before the older ones are let go.
+constexpr double kKeptStrokes = 40 * kHalfLifeStrokes;
+constexpr std::size_t kCompactRows = 4096;
+
 struct KeySums {
   std::array<KeyProgress, 256> keys{};
   std::vector<std::vector<std::uint32_t>> times = std::vector<std::vector<std::uint32_t>>(256);
@@ -348,12 +353,50 @@ struct KeySums {
     if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(day);
   }
 
+  // A key's rows in time order, oldest first.
+  void order(std::size_t key) {
+    auto& t = row_times[key];
+    if (std::is_sorted(t.begin(), t.end())) return;
+    std::vector<std::size_t> by_time(t.size());
+    std::iota(by_time.begin(), by_time.end(), std::size_t{0});
+    std::stable_sort(by_time.begin(), by_time.end(),
+                     [&](std::size_t a, std::size_t b) { return t[a] < t[b]; });
+    std::vector<KeyObservation> sorted_rows;
+    std::vector<std::int64_t> sorted_times;
+    sorted_rows.reserve(by_time.size());
+    sorted_times.reserve(by_time.size());
+    for (const auto i : by_time) {
+      sorted_rows.push_back(rows[key][i]);
+      sorted_times.push_back(t[i]);
+    }
+    rows[key] = std::move(sorted_rows);
+    t = std::move(sorted_times);
+  }
+  // Only the newest rows that reach kKeptStrokes strokes of the key: the
+  // estimate weighs a stroke behind those at 2^-40 or less, and a learner
+  // who typed a month of exercises (or a record put together out of order,
+  // read whole) holds no more than that.
+  void keep_newest(std::size_t key) {
+    order(key);
+    auto& r = rows[key];
+    double strokes = 0;
+    std::size_t first = r.size();
+    while (first > 0 && strokes < kKeptStrokes) {
+      --first;
+      strokes += static_cast<double>(r[first].hits) + r[first].misses;
+    }
+    r.erase(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(first));
+    row_times[key].erase(row_times[key].begin(),
+                         row_times[key].begin() + static_cast<std::ptrdiff_t>(first));
+  }
+
   void add(char ch, std::uint32_t hits, std::uint32_t misses, std::optional<std::uint32_t> median,
            std::int64_t when) {
     const auto key = static_cast<unsigned char>(content::key_of(ch));
     if (key < 0x20 || key == 0x7F) return;  // no key of an exercise, and no cell shows it
     rows[key].push_back({hits, misses, median});
     row_times[key].push_back(when);
+    if (rows[key].size() >= kCompactRows) keep_newest(key);
     auto& k = keys[key];
     k.hits = saturating_sum<std::uint64_t>(k.hits, hits, kMaxKeySum);
     k.misses = saturating_sum<std::uint64_t>(k.misses, misses, kMaxKeySum);
@@ -411,22 +454,7 @@ struct Accumulator {
       for (auto& t : sums.row_times) std::reverse(t.begin(), t.end());
       sums.newest_first = false;
     }
-    for (std::size_t key = 0; key < 256; ++key) {
-      auto& times = sums.row_times[key];
-      if (std::is_sorted(times.begin(), times.end())) continue;
-      std::vector<std::size_t> order(times.size());
-      std::iota(order.begin(), order.end(), std::size_t{0});
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
-      std::vector<KeyObservation> rows;
-      std::vector<std::int64_t> sorted_times;
-      for (const auto i : order) {
-        rows.push_back(sums.rows[key][i]);
-        sorted_times.push_back(times[i]);
-      }
-      sums.rows[key] = std::move(rows);
-      times = std::move(sorted_times);
-    }
+    for (std::size_t key = 0; key < 256; ++key) sums.order(key);
   }
   Progress finish() {
     Progress progress;

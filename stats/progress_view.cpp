@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/progress_view.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/practice_text.h"
@@ -20,7 +21,13 @@ std::optional<Attempt> attempt_at(const Progress& p, const PageContext& c) {
 
 std::array<KeyEstimate, 256> estimate_keys(const Progress& progress) {
   std::array<KeyEstimate, 256> keys{};
-  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = estimate_key(progress.key_rows[k]);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    keys[k] = estimate_key(progress.key_rows[k]);
+    // The rows kept for the estimate may leave out strokes that no longer
+    // weigh; the strokes told are all of the window's.
+    keys[k].strokes =
+        std::max<std::uint64_t>(keys[k].strokes, progress.keys[k].hits + progress.keys[k].misses);
+  }
   return keys;
 }
 

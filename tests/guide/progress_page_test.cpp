@@ -155,8 +155,8 @@ TEST_F(Page, SaysWhyNoKeyIsListed) {
   stats::ProgressView v;
   v.keys['f'] = typed({{10, 2}});
   guide::draw_progress_page(h.con, v);
-  EXPECT_EQ(h.text(3, 15, 23), "Za oceno tipke je treba");
-  EXPECT_EQ(h.text(3, 16, 25), "natipkati vsaj 20 znakov.");
+  EXPECT_EQ(h.text(3, 15, 19), "Oceno dobi tipka po");
+  EXPECT_EQ(h.text(3, 16, 21), str("približno 20 udarcih."_cp));
   v.keys['f'] = typed({{100, 0}});
   guide::draw_progress_page(h.con, v);
   EXPECT_EQ(h.text(3, 15, 22), str("Nobena tipka ni šibka."_cp));

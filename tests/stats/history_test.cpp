@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -794,6 +795,30 @@ TEST_F(HistoryFiles, RowsSortedNewestFirstOrAnOlderFileAppendedShowTheSamePage) 
   for (std::size_t i = 0; i < want.recent.size(); ++i)
     EXPECT_DOUBLE_EQ(got.recent[i].gross_speed, want.recent[i].gross_speed) << i;
   EXPECT_EQ(got.recent[30].date.year, 2099);
+}
+
+TEST_F(HistoryFiles, AMonthOfManyExercisesHoldsOnlyTheRowsThatStillWeigh) {
+  // 12 000 rows of f in the window, shuffled (read whole), the last thousand
+  // without a miss: the page keeps only the newest rows that reach 2 000
+  // strokes of f, and its estimate and strokes are those of all the rows.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 12000; ++i) {
+    const int day = 29 - i * 30 / 12000;
+    char when[16];
+    std::snprintf(when, sizeof when, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60, i % 60);
+    keys.push_back(date_text(day) + "," + when + ",DRUX,Ana,1,f,9," + (i < 11000 ? "1" : "0") +
+                   ",300");
+  }
+  std::vector<std::string> shuffled = keys;
+  std::mt19937 order(7);
+  std::shuffle(shuffled.begin(), shuffled.end(), order);
+  write_all(root / "DRUXTIPK.CSV", file_of(kKeyHistoryHeader, shuffled));
+  const Progress got = read_progress(history_paths(drives()), query(), {});
+  EXPECT_LE(got.key_rows['f'].size(), 4096u);
+  EXPECT_GE(got.key_rows['f'].size(), 200u);  // 2 000 strokes of 10 a row
+  EXPECT_EQ(got.keys['f'].hits + got.keys['f'].misses, 11000u * 10 + 1000u * 9);
+  for (const auto& o : std::vector(got.key_rows['f'].end() - 100, got.key_rows['f'].end()))
+    EXPECT_EQ(o.misses, 0u);  // the newest rows, in time order
 }
 
 TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
