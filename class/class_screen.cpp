@@ -49,27 +49,12 @@ void put_at(Console& con, int column, int row, std::uint8_t attribute, std::stri
   con.put_string(text);
 }
 
-// A double frame round the screen, with a rule above the notes. Its
-// last cell is set directly: writing it would scroll the screen.
+// The pages' frame round the screen, with a rule above the notes.
 void draw_frame(Console& con) {
-  con.set_window(2, 2, 79, 24);
-  con.set_attribute(con.colours().page);
-  con.clear_window();
-  const std::string line(78, "═"_cp.bytes[0]);
-  put_at(con, 1, 1, kFrameAttribute, "╔"_cp);
-  con.put_string(line);
-  con.put_string("╗"_cp);
-  for (int row = 2; row <= 24; ++row) {
-    put_at(con, 1, row, kFrameAttribute, "║"_cp);
-    put_at(con, 80, row, kFrameAttribute, "║"_cp);
-  }
+  guide::draw_screen_frame(con, con.colours().page);
   put_at(con, 1, kRuleRow, kFrameAttribute, "╠"_cp);
-  con.put_string(line);
+  con.put_string(std::string(78, "═"_cp.bytes[0]));
   con.put_string("╣"_cp);
-  put_at(con, 1, 25, kFrameAttribute, "╚"_cp);
-  con.put_string(line);
-  const std::uint8_t corner[2] = {static_cast<std::uint8_t>("╝"_cp.bytes[0]), kFrameAttribute};
-  con.put_cells(80, 25, 80, 25, corner);
 }
 
 int column_left(Column c) {

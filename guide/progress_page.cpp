@@ -251,26 +251,6 @@ void draw_legend(Console& con) {
   con.put_string(" ni ocene");
 }
 
-// A double frame round the whole screen. Its last cell is set directly:
-// writing it would scroll the screen.
-void draw_screen_frame(Console& con, std::uint8_t inside) {
-  con.set_window(2, 2, 79, 24);
-  con.set_attribute(inside);
-  con.clear_window();
-  const std::string line(78, "═"_cp.bytes[0]);
-  put_at(con, 1, 1, kFrameAttribute, "╔"_cp);
-  con.put_string(line);
-  con.put_string("╗"_cp);
-  for (int row = 2; row <= 24; ++row) {
-    put_at(con, 1, row, kFrameAttribute, "║"_cp);
-    put_at(con, 80, row, kFrameAttribute, "║"_cp);
-  }
-  put_at(con, 1, 25, kFrameAttribute, "╚"_cp);
-  con.put_string(line);
-  const std::uint8_t corner[2] = {static_cast<std::uint8_t>("╝"_cp.bytes[0]), kFrameAttribute};
-  con.put_cells(80, 25, 80, 25, corner);
-}
-
 // A rule across the frame, joined to the divider of the two panels.
 void draw_rule(Console& con, int row, std::string_view joint) {
   put_at(con, 1, row, kFrameAttribute, "╠"_cp);
@@ -541,6 +521,26 @@ void draw_prompt(Console& con, const ProgressView& view) {
 }
 
 }  // namespace
+
+// A double frame round the whole screen. Its last cell is set directly:
+// writing it would scroll the screen.
+void draw_screen_frame(Console& con, std::uint8_t inside) {
+  con.set_window(2, 2, 79, 24);
+  con.set_attribute(inside);
+  con.clear_window();
+  const std::string line(78, "═"_cp.bytes[0]);
+  put_at(con, 1, 1, kFrameAttribute, "╔"_cp);
+  con.put_string(line);
+  con.put_string("╗"_cp);
+  for (int row = 2; row <= 24; ++row) {
+    put_at(con, 1, row, kFrameAttribute, "║"_cp);
+    put_at(con, 80, row, kFrameAttribute, "║"_cp);
+  }
+  put_at(con, 1, 25, kFrameAttribute, "╚"_cp);
+  con.put_string(line);
+  const std::uint8_t corner[2] = {static_cast<std::uint8_t>("╝"_cp.bytes[0]), kFrameAttribute};
+  con.put_cells(80, 25, 80, 25, corner);
+}
 
 // A key as a learner reads it in a sentence: a letter or a digit as itself,
 // a sign by its name, since a lone comma or quote between commas is lost.

@@ -5,6 +5,7 @@
 // figures come in a stats::ProgressView.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ namespace drux::guide {
 // "č", "č in ž", "č, ž in l".
 std::string key_name(char key);
 std::string key_list(std::string_view keys);
+
+// A double frame round the whole screen in the frame's white, its inside
+// cleared to `inside`: the look of the full-screen pages.
+void draw_screen_frame(console::Console& con, std::uint8_t inside);
 
 // Draws the whole page; the caller keeps what it covers.
 void draw_progress_page(console::Console& con, const stats::ProgressView& view);
