@@ -483,8 +483,15 @@ std::string next_step_text(const ProgressView& view) {
     case stats::Advice::none: return {};
     case stats::Advice::finish_exercise:
       return "Natipkaj vajo " + exercise() + " do konca, potem bo tu nasvet za naprej.";
-    case stats::Advice::practise_keys:
-      return std::string("Vadi šibke tipke "_cp) + key_list(n.keys) + ": pritisni ENTER.";
+    case stats::Advice::practise_keys: {
+      // The number of keys asks for singular, dual or plural.
+      static constexpr std::string_view kPractise[] = {
+          "Vadi šibko tipko "_cp, "Vadi šibki tipki "_cp, "Vadi šibke tipke "_cp};
+      std::string text(kPractise[std::clamp<std::size_t>(n.keys.size(), 1, 3) - 1]);
+      text += key_list(n.keys);
+      text += ": pritisni ENTER.";
+      return text;
+    }
     case stats::Advice::practise_after_exercise:
       return std::string("Vajo za šibke tipke začneš po končani vaji."_cp);
     case stats::Advice::practice_text_short:

@@ -45,7 +45,7 @@ run() {
   [[ $red != none && $(flows_middle_bg "$s" 7 "▓F▓") == "$red" ]] ||
     e2e_fail "$s" "F is not red at the start: $(e2e_row "$s" 7)"
   [[ $(e2e_row "$s" 15) == "║ f "* ]] || e2e_fail "$s" "f is not the weakest key: $(e2e_row "$s" 15)"
-  e2e_row "$s" 24 | grep -qF "Vadi šibke tipke f: pritisni ENTER." ||
+  e2e_row "$s" 24 | grep -qF "Vadi šibko tipko f: pritisni ENTER." ||
     e2e_fail "$s" "no practice of f offered: $(e2e_row "$s" 24)"
   e2e_key "$s" Enter
   flows_expect "$s" "ENTER: no practice" e2e_wait_for "$s" "VAJA=000" || return
