@@ -793,33 +793,6 @@ char key_of(char ch) {
   return kKeyOf[static_cast<unsigned char>(ch)];
 }
 
-std::string choose_weak_keys(std::span<const KeyScore> scores) {
-  std::array<KeyScore, 256> keys{};
-  for (const auto& s : scores) {
-    auto& k = keys[static_cast<unsigned char>(key_of(s.key))];
-    k.key = key_of(s.key);
-    k.hits += s.hits;
-    k.misses += s.misses;
-  }
-  std::vector<KeyScore> rated, unrated;
-  for (const auto& k : keys) {
-    if (k.misses == 0 || k.key == ' ') continue;
-    (k.hits >= kRatedHits ? rated : unrated).push_back(k);
-  }
-  // Miss rates compared without division: a / (a + b) > c / (c + d).
-  std::stable_sort(rated.begin(), rated.end(), [](const KeyScore& a, const KeyScore& b) {
-    return std::uint64_t{a.misses} * (b.hits + b.misses) >
-           std::uint64_t{b.misses} * (a.hits + a.misses);
-  });
-  std::stable_sort(unrated.begin(), unrated.end(),
-                   [](const KeyScore& a, const KeyScore& b) { return a.misses > b.misses; });
-  std::string chosen;
-  for (const auto* list : {&rated, &unrated})
-    for (const auto& k : *list)
-      if (chosen.size() < kWeakKeyCount) chosen += k.key;
-  return chosen;
-}
-
 std::vector<std::string> taught_lines(const ExerciseSet& set, int number,
                                       std::span<const std::string> preceding) {
   std::vector<std::string> lines(preceding.begin(), preceding.end());
@@ -997,11 +970,6 @@ PracticeText make_practice_text(std::span<const std::string> taught, std::string
   }
   out.weak_share_met = weak_share(all, keys) >= goal;
   return out;
-}
-
-std::array<std::string, 3> make_practice_lines(std::span<const std::string> taught,
-                                               std::string_view weak_keys, std::uint64_t seed) {
-  return make_practice_text(taught, weak_keys, seed).lines;
 }
 
 }  // namespace drux::content

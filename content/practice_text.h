@@ -19,8 +19,6 @@ namespace drux::content {
 inline constexpr std::size_t kPracticeLineMin = 55;
 inline constexpr std::size_t kPracticeLineMax = 76;
 inline constexpr std::size_t kWeakKeyCount = 3;
-// A miss rate means something only from this many hits on.
-inline constexpr std::uint32_t kRatedHits = 20;
 // The practice is worth its name when the weak keys stand in it at least
 // this many times as often as in the text the learner has been taught.
 inline constexpr double kWeakShareGain = 2.0;
@@ -35,12 +33,6 @@ struct KeyScore {
   std::uint32_t hits = 0;
   std::uint32_t misses = 0;
 };
-
-// Up to three keys, weakest first: the highest miss rates among keys with
-// at least kRatedHits hits, then the most misses among the others. The
-// space bar is never chosen (a line of words cannot drill it), nor a key
-// without a single stroke. Empty when there is no record.
-std::string choose_weak_keys(std::span<const KeyScore> scores);
 
 // The template lines a learner at exercise `number` (course-local) of `set`
 // has been taught. For the second course, `preceding` holds the whole first
@@ -86,9 +78,5 @@ struct PracticeText {
 // seed gives other lines.
 PracticeText make_practice_text(std::span<const std::string> taught, std::string_view weak_keys,
                                 std::uint64_t seed);
-
-// The lines of make_practice_text alone.
-std::array<std::string, 3> make_practice_lines(std::span<const std::string> taught,
-                                               std::string_view weak_keys, std::uint64_t seed);
 
 }  // namespace drux::content

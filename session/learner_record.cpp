@@ -117,7 +117,6 @@ int show_progress(Engine& e) {
   const stats::ProgressView view = progress_view_of(e);
   const int key = guide::show_progress_page(e.con, view);
   if (key == keys::kEnter && view.next.advice == stats::Advice::practise_keys) {
-    e.practice_keys = view.practice_keys;
     start_practice(e, view.practice_keys, view.practice_lines);
   }
   return key;

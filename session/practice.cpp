@@ -66,23 +66,6 @@ std::vector<std::string> taught_text(const Engine& e) {
   return lines;
 }
 
-bool start_practice(Engine& e, std::string_view weak_keys) {
-  // A practice asked for during a practice is made from the exercise's own
-  // words, not from the lines that stand in for them.
-  take_practice_lines_away(e);
-  // Each request gives new lines.
-  const auto practice =
-      content::make_practice_text(taught_text(e), weak_keys, e.con.milliseconds());
-  const auto& lines = practice.lines;
-  if (lines[0].empty()) {
-    e.con.beep();
-    return false;
-  }
-  put_practice_lines(e, lines);
-  repeat_exercise(e);
-  return true;
-}
-
 void start_practice(Engine& e, std::string_view weak_keys,
                     const std::array<std::string, 3>& lines) {
   if (lines[0].empty()) {

@@ -18,13 +18,9 @@ struct Engine;
 // it), or the exercise file up to it.
 std::vector<std::string> taught_text(const Engine& e);
 
-// Presents a practice exercise for `weak_keys` in the current work mode,
-// with the keyboard guide of the exercise on screen. False, with the bell,
-// when the taught words make no line.
-bool start_practice(Engine& e, std::string_view weak_keys);
-
 // Presents a practice exercise of `lines` for `weak_keys`, made when the
-// progress page was drawn.
+// progress page was drawn, in the current work mode under the keyboard
+// guide of the exercise on screen; the bell when there are no lines.
 void start_practice(Engine& e, std::string_view weak_keys, const std::array<std::string, 3>& lines);
 
 // The practice exercise is over (completed, or left with F10, TAB, F9 or

@@ -27,48 +27,12 @@ std::string str(std::string_view text) {
   return std::string(text);
 }
 
-using content::KeyScore;
-
-char cp(std::string_view utf8_letter) {
-  return utf8_letter[0];
-}
-
 TEST(PracticeKeys, OneKeyTypesACapitalAndItsSmallLetter) {
   // Each character of the first text and the key that types it, below it.
   const std::string_view from = "FČŠŽĆĐŁĽŹÄfčß,1 "_cp;
   const std::string_view key = "fčšžćđłľźäfčß,1 "_cp;
   ASSERT_EQ(from.size(), key.size());
   for (std::size_t i = 0; i < from.size(); ++i) EXPECT_EQ(content::key_of(from[i]), key[i]) << i;
-}
-
-TEST(PracticeKeys, ChoosesTheHighestMissRatesThenTheMostMisses) {
-  struct Case {
-    const char* what;
-    std::vector<KeyScore> scores;
-    std::string chosen;
-  };
-  // Kept out of the braced list below, where clang 14 would fold them.
-  const char small_c = cp("č"_cp), capital_c = cp("Č"_cp);
-  const std::string small_c_then_a = str("č"_cp) + "a";
-  const std::vector<Case> cases = {
-      {"no record", {}, ""},
-      {"no miss yet", {{'f', 300, 0}, {'j', 5, 0}}, ""},
-      {"rates of keys with 20 hits or more",
-       {{'f', 100, 1}, {'j', 20, 5}, {'d', 50, 10}, {'k', 40, 2}, {'s', 19, 19}},
-       "jdk"},
-      {"too few rated keys: the rest by misses",
-       {{'f', 100, 1}, {'j', 2, 1}, {'d', 5, 4}, {'k', 1, 3}},
-       "fdk"},
-      {"no rated key: the most misses", {{'a', 3, 1}, {'s', 10, 6}, {'l', 1, 2}}, "sla"},
-      {"a capital counts for its key",
-       {{small_c, 12, 1}, {capital_c, 12, 4}, {'a', 100, 4}},
-       small_c_then_a},
-      {"the space bar is not drilled", {{' ', 30, 20}, {'e', 30, 1}}, "e"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(content::choose_weak_keys(c.scores), c.chosen);
-  }
 }
 
 TEST(TaughtKeys, EveryKeyOfTheTextOnceInCodeOrderBlanksAside) {
