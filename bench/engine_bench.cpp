@@ -251,18 +251,24 @@ void BM_Loop_SubmitLine(benchmark::State& state) {
 }
 BENCHMARK(BM_Loop_SubmitLine);
 
-// The whole mix, statistics pages included; the totals are cleared at each
-// pass so the table of completed exercises stays at nine rows.
+// Feeds the loop the course run over and over, the totals cleared at each
+// pass so the table of completed exercises stays at nine rows; returns the
+// keys of one pass.
+long feed_course_run(Bench& b) {
+  auto script = std::make_shared<const std::vector<int>>(course_script(b.e.set));
+  auto next = std::make_shared<std::size_t>(0);
+  b.backend.next_key = [&b, script, next] {
+    if (*next == script->size()) *next = 0;
+    if (*next == 0) stats::clear_totals(b.e.stats);
+    return (*script)[(*next)++];
+  };
+  return static_cast<long>(script->size());
+}
+
+// The whole mix, statistics pages included.
 void BM_Loop_CourseRun(benchmark::State& state) {
   Bench b;
-  const std::vector<int> script = course_script(b.e.set);
-  std::size_t next = 0;
-  b.backend.next_key = [&] {
-    if (next == script.size()) next = 0;
-    if (next == 0) stats::clear_totals(b.e.stats);
-    return script[next++];
-  };
-  const long keys = static_cast<long>(script.size());
+  const long keys = feed_course_run(b);
   auto [cells, presents] = count_pass(b, keys);
   for (auto _ : state) b.run_keys(keys);
   report(state, keys, cells, presents);
@@ -304,14 +310,7 @@ platform::TerminalStrings xterm_strings() {
 void BM_Loop_CourseRun_Writer(benchmark::State& state) {
   Bench b;
   b.backend.writer = std::make_unique<platform::ScreenWriter>(xterm_strings());
-  const std::vector<int> script = course_script(b.e.set);
-  std::size_t next = 0;
-  b.backend.next_key = [&] {
-    if (next == script.size()) next = 0;
-    if (next == 0) stats::clear_totals(b.e.stats);
-    return script[next++];
-  };
-  const long keys = static_cast<long>(script.size());
+  const long keys = feed_course_run(b);
   auto [cells, presents] = count_pass(b, keys);
   b.backend.bytes_written = 0;
   long passes = 0;
