@@ -19,8 +19,8 @@
 namespace drux::guide {
 namespace {
 
+using stats::KeyBand;
 using stats::ProgressView;
-using stats::RateBand;
 
 using console::Console;
 
@@ -103,15 +103,15 @@ struct Look {
   char shade;  // 0: none
 };
 
-Look look_of(const Console& con, RateBand band, bool home) {
+Look look_of(const Console& con, KeyBand band, bool home) {
   const auto& c = con.colours();
   const std::uint8_t usual = home ? c.key : c.work;
   const bool colours = !con.display_is_monochrome();
   switch (band) {
-    case RateBand::none: return {usual, 0};
-    case RateBand::low: return {colours ? kLow.attribute : usual, kLow.shade};
-    case RateBand::middle: return {colours ? kMiddle.attribute : usual, kMiddle.shade};
-    case RateBand::high: return {colours ? kHigh.attribute : usual, kHigh.shade};
+    case KeyBand::none: return {usual, 0};
+    case KeyBand::low: return {colours ? kLow.attribute : usual, kLow.shade};
+    case KeyBand::middle: return {colours ? kMiddle.attribute : usual, kMiddle.shade};
+    case KeyBand::high: return {colours ? kHigh.attribute : usual, kHigh.shade};
   }
   return {usual, 0};
 }
@@ -130,7 +130,7 @@ std::string interior(char ch, const Look& look) {
 }
 
 // A letter's key and its capital's together, as one key types both.
-RateBand band_of(const ProgressView& view, char cap) {
+KeyBand band_of(const ProgressView& view, char cap) {
   return stats::key_band(view.keys[static_cast<unsigned char>(content::key_of(cap))]);
 }
 
@@ -226,13 +226,13 @@ void draw_keyboard(Console& con, const ProgressView& view) {
 
 void draw_legend(Console& con) {
   struct Entry {
-    RateBand band;
+    KeyBand band;
     std::string_view text;
   };
   static constexpr Entry kEntries[] = {
-      {RateBand::low, " pod 2 %"_cp},
-      {RateBand::middle, " 2 do 6 %"_cp},
-      {RateBand::high, " nad 6 %"_cp},
+      {KeyBand::low, " pod 2 %"_cp},
+      {KeyBand::middle, " 2 do 6 %"_cp},
+      {KeyBand::high, " nad 6 %"_cp},
   };
   const auto page = con.colours().page;
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {
@@ -244,8 +244,8 @@ void draw_legend(Console& con) {
   // A key without an estimate keeps its usual colours: a home key's and
   // any other's.
   put_at(con, kNoEstimatePlace.column, kNoEstimatePlace.row,
-         look_of(con, RateBand::none, true).attribute, "  ");
-  con.set_attribute(look_of(con, RateBand::none, false).attribute);
+         look_of(con, KeyBand::none, true).attribute, "  ");
+  con.set_attribute(look_of(con, KeyBand::none, false).attribute);
   con.put_string("  ");
   con.set_attribute(page);
   con.put_string(" ni ocene");

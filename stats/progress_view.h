@@ -38,9 +38,6 @@ struct ProgressView {
   int shown_exercise = 0;  // the exercise on screen, as numbered to the learner
 };
 
-// How a key's estimate is shown; see key_band.
-using RateBand = KeyBand;
-
 // Where the learner stands when the page is asked for.
 struct PageContext {
   std::string_view program;  // DRUX, DRUX2, MOLVKOR or MOLVA
