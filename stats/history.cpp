@@ -597,8 +597,8 @@ std::optional<KeyFigures> key_figures(const std::vector<std::string>& fields) {
 }
 
 // Whether the first block of the file, up to `end`, holds a row of the
-// learner typed after `when`.
-bool newer_row_near_start(int fd, std::int64_t end, const RowFilter& filter, std::int64_t when) {
+// learner dated after `day`.
+bool later_row_near_start(int fd, std::int64_t end, const RowFilter& filter, long day) {
   const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, end));
   std::string block(n, '\0');
   const ssize_t got = ::pread(fd, block.data(), n, 0);
@@ -608,7 +608,7 @@ bool newer_row_near_start(int fd, std::int64_t end, const RowFilter& filter, std
   std::string_view rest = block;
   for (auto nl = rest.find('\n'); nl != std::string_view::npos; nl = rest.find('\n')) {
     const auto row = exercise_of(trimmed(rest.substr(0, nl), false), filter, fields);
-    if (row && row->day <= filter.last_day && row->when > when) return true;
+    if (row && row->day <= filter.last_day && row->day > day) return true;
     rest.remove_prefix(nl + 1);
   }
   return false;
@@ -651,22 +651,24 @@ void read_exercises(const std::filesystem::path& file, const RowFilter& filter, 
   std::vector<std::string> fields;
   std::string_view line;
   // A row dated after today is a clock ahead, not a row out of order: it
-  // keeps its place in the file.
+  // keeps its place in the file. Order is judged by the day: the machines
+  // of a class that share one drive A disagree on the time by seconds or
+  // minutes, and a whole read on every F11 must not come of that.
   bool in_order = true;
-  std::optional<std::int64_t> oldest;
+  std::optional<long> oldest_day;
   while (newest_first.size() < static_cast<std::size_t>(kRecentExercises) &&
          st.st_size - lines.unread_end() < kExerciseSearchBytes && lines.previous(line))
     if (auto row = exercise_of(line, filter, fields)) {
       if (row->day <= filter.last_day) {
-        if (oldest && row->when > *oldest) in_order = false;
-        oldest = row->when;
+        if (oldest_day && row->day > *oldest_day) in_order = false;
+        oldest_day = row->day;
       }
       newest_first.push_back(std::move(*row));
     }
-  // Rows left unread at the start that are newer than those read: the file
-  // was sorted newest first, or an older one was appended to it.
-  if (in_order && oldest && lines.unread_end() > 0)
-    in_order = !newer_row_near_start(f.fd, lines.unread_end(), filter, *oldest);
+  // Rows left unread at the start that are of a later day than those read:
+  // the file was sorted newest first, or an older one was appended to it.
+  if (in_order && oldest_day && lines.unread_end() > 0)
+    in_order = !later_row_near_start(f.fd, lines.unread_end(), filter, *oldest_day);
   if (!in_order) {
     read_newest_exercises(f.fd, filter, newest_first);
     // Now oldest first.

@@ -667,7 +667,9 @@ std::string date_text(int days_before_today) {
 
 // `days` days of `per_day` exercises; on day `behind_day` one machine of
 // the class has its clock two months behind.
-ClassRecord class_record(int days, int per_day, int behind_day = -1) {
+// `skewed`: the class's machines disagree on the time by minutes, so that
+// the rows of one day are not in the order of their clocks.
+ClassRecord class_record(int days, int per_day, int behind_day = -1, bool skewed = false) {
   ClassRecord r;
   const std::string keys = str("asdfjklčeiru"_cp);
   int n = 0;
@@ -676,7 +678,9 @@ ClassRecord class_record(int days, int per_day, int behind_day = -1) {
       const bool ana = n % 7 == 3;
       const bool behind = day == behind_day && i % 20 == 1;
       const std::string who = ana ? "Ana" : "Ucenec" + std::to_string(n % 7);
-      const std::string when = date_text(behind ? day + 60 : day) + ",10:00:00,DRUX," + who + "," +
+      const std::string clock =
+          skewed ? ",10:" + std::to_string(10 + n * 37 % 50) + ":00," : std::string(",10:00:00,");
+      const std::string when = date_text(behind ? day + 60 : day) + clock + "DRUX," + who + "," +
                                std::to_string(n % 100) + ",";
       const double speed = 100 + n % 97;
       r.exercise_rows.push_back(when + "1,200,4,60.0," + std::to_string(static_cast<int>(speed)) +
@@ -824,8 +828,9 @@ TEST_F(HistoryFiles, AMonthOfManyExercisesHoldsOnlyTheRowsThatStillWeigh) {
 TEST_F(HistoryFiles, WhatLiesBeforeWhatThePageShowsIsNotRead) {
   // A terabyte of nothing before each file's rows of a class's month: read
   // whole, it would take hours, for the learner and for a newcomer, who
-  // has no exercise to find.
-  const ClassRecord r = class_record(40, 50);
+  // has no exercise to find. The machines' clocks disagree by minutes, as
+  // a class's do: that is no record out of order.
+  const ClassRecord r = class_record(40, 50, -1, true);
   for (const auto& [name, rows] : {std::pair{"DRUXTIPK.CSV", file_of("", r.key_rows)},
                                    std::pair{"DRUXZGOD.CSV", file_of("", r.exercise_rows)}}) {
     const int fd = ::open((root / name).c_str(), O_WRONLY | O_CREAT, 0600);
